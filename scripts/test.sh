@@ -2,13 +2,14 @@
 # Runs every test of the project on this machine, installing what is missing:
 #   1. the decoder's fuzz target (clang, libFuzzer, sanitizers) for a bounded time;
 #   2. the native tests, built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the 32-bit Windows build's tests under Wine, on a virtual X display.
+#   3. the Windows build's tests under Wine, on a virtual X display: the 32-bit
+#      build where this machine runs 32-bit x86 code, else the 64-bit one;
+#      the exes of the other build are made and import-checked as well.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
-
-export WINEPREFIX="${WINEPREFIX:-${HOME:-/root}/.wine-asg}"
+source scripts/wine-env.sh
 export ASG_FUZZ_SECONDS="${ASG_FUZZ_SECONDS:-30}"
 
 echo "== fuzz build (clang, libFuzzer)"
@@ -22,8 +23,22 @@ cmake -S . -B build/native-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DASG_SANITIZE
 cmake --build build/native-asan
 ctest --test-dir build/native-asan --output-on-failure
 
-echo "== 32-bit Windows build, tests under Wine"
-cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build build/win32
-bash scripts/wine-prefix.sh
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/win32 --output-on-failure
+configure_windows() {  # ARCH
+  cmake -S . -B "build/$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(asg_windows_toolchain "$1")" >/dev/null
+}
+
+other=win64
+[ "$ASG_WIN_ARCH" = win64 ] && other=win32
+echo "== $other Windows build: the two programs and their imports"
+configure_windows $other
+cmake --build "build/$other" --target ASGXBMConverter xbm2bmp
+ctest --test-dir "build/$other" --output-on-failure -R '^windows_imports$'
+
+if [ "$ASG_WIN_ARCH" = win64 ]; then
+  echo "== This machine cannot run 32-bit x86 programs: the Windows tests run on the 64-bit build under wine64"
+fi
+echo "== $ASG_WIN_ARCH Windows build, tests under Wine"
+configure_windows "$ASG_WIN_ARCH"
+cmake --build "$ASG_WIN_BUILD"
+asg_wine_prefix
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$ASG_WIN_BUILD" --output-on-failure
