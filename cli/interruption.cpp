@@ -7,6 +7,7 @@
 #else
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -100,6 +101,11 @@ void TemporaryFiles::Hold() {
   sigemptyset(&cleanupSignals);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&cleanupSignals, signal);
   pthread_sigmask(SIG_BLOCK, &cleanupSignals, &tMaskBeforeHold);
+  holders_.fetch_add(1);
+  if (removing_.load()) {
+    holders_.fetch_sub(1);
+    for (;;) pause();  // the handler that removes is about to end the process
+  }
 #endif
 }
 
@@ -107,6 +113,7 @@ void TemporaryFiles::Release() {
 #ifdef _WIN32
   lock_.unlock();
 #else
+  holders_.fetch_sub(1);
   pthread_sigmask(SIG_SETMASK, &tMaskBeforeHold, nullptr);
 #endif
 }
@@ -131,6 +138,12 @@ void TemporaryFiles::RemoveAll() {
   // Kept: the process is about to end, and no writer may name a file after this.
   lock_.lock();
   removed_ = true;
+#else
+  removing_.store(true);
+  while (holders_.load() > 0) {
+    const timespec aMillisecond{0, 1000000};
+    nanosleep(&aMillisecond, nullptr);
+  }
 #endif
   for (int slot = 0; slot < kSlots; ++slot) {
     PathChar* name = names_[slot].exchange(nullptr);

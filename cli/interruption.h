@@ -27,15 +27,19 @@ size_t SummaryText(const Tally& tally, char (&text)[96]);
 
 // The names of the writers' named temporary files not yet committed, in a
 // fixed set of slots that a signal handler reads without taking a lock or
-// allocating. While a writer holds it, RemoveAll cannot run: on POSIX systems
-// SIGINT, SIGTERM and SIGHUP are held back on the holding thread, on Windows
-// the console's handler thread waits for the lock.
+// allocating. While a writer holds it, RemoveAll does not remove: on POSIX
+// systems SIGINT, SIGTERM and SIGHUP are held back on the holding thread, and
+// a handler on another thread waits until no writer holds; on Windows the
+// console's handler thread waits for the lock. A writer that asks to hold
+// after RemoveAll began waits for the end of the process.
 class TemporaryFiles final : public TemporaryNames {
  public:
   TemporaryFiles() = default;
   TemporaryFiles(const TemporaryFiles&) = delete;
   TemporaryFiles& operator=(const TemporaryFiles&) = delete;
   ~TemporaryFiles() override;
+
+  static constexpr int kSlots = 64;  // more than the threads of a run
 
   void Hold() override;
   void Release() override;
@@ -49,7 +53,6 @@ class TemporaryFiles final : public TemporaryNames {
 
  private:
   using PathChar = std::filesystem::path::value_type;
-  static constexpr int kSlots = 16;
   std::atomic<PathChar*> names_[kSlots] = {};
   // What RemoveAll took out of names_, freed only by the destructor: a
   // signal handler must not free memory.
@@ -57,6 +60,9 @@ class TemporaryFiles final : public TemporaryNames {
 #ifdef _WIN32
   std::mutex lock_;
   bool removed_ = false;  // RemoveAll kept lock_
+#else
+  std::atomic<int> holders_{0};
+  std::atomic<bool> removing_{false};
 #endif
 };
 

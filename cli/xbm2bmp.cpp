@@ -1,18 +1,26 @@
 // xbm2bmp: converts Ashgrove XBM sprites to 24-bit BMP files from the command line.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "cli/console.h"
 #include "cli/interruption.h"
 #include "cli/mapped_input_guard.h"
+#include "cli/ordered_batch.h"
+#include "cli/png_encoder.h"
+#include "cli/source_tree.h"
 #include "cli/wildcards.h"
 #include "conversion/export_names.h"
 #include "conversion/file_io.h"
@@ -32,35 +40,60 @@ constexpr int kExitSomeFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr char kHelp[] =
-    "Usage: xbm2bmp [--fsync] INPUT.xbm OUTPUT.bmp\n"
-    "       xbm2bmp [--fsync] -d OUTDIR INPUT.xbm...\n"
+    "Usage: xbm2bmp [--png] [--fsync] INPUT.xbm OUTPUT\n"
+    "       xbm2bmp [--png] [--fsync] [-j N] [-r] -d OUTDIR INPUT...\n"
     "Converts Ashgrove XBM sprites (RGB565, plain or skip-run rows) to 24-bit BMP files.\n"
     "\n"
     "  -d OUTDIR   convert every INPUT into the existing folder OUTDIR; each output is\n"
     "              named by the input's file name up to and including its first \".\",\n"
     "              then \"bmp\" (SPRITE.XBM -> SPRITE.bmp, a.b.xbm -> a.bmp, name -> name.bmp);\n"
     "              a later input replaces the output of an earlier one of the same name\n"
+    "  -r          with -d: an INPUT that is a folder stands for every *.xbm file below it\n"
+    "              (in any case), converted into the same folders below OUTDIR, which\n"
+    "              are created as needed (OUTDIR too); links to folders are not followed\n"
+    "  -j N        convert on N threads (default: one per processor core); the outputs,\n"
+    "              messages and exit status are those of -j 1\n"
+    "  --png       write PNG files (NAME.png) instead of BMP: 8-bit RGBA with the colours\n"
+    "              of the BMP, the pixels of gaps transparent, stored pixels opaque\n"
     "  --fsync     write each output to the disk before going on, so that an output\n"
     "              reported converted survives a power cut (slower)\n"
     "  --          end of options\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
     "\n"
+    "Examples: xbm2bmp -d out *.xbm        xbm2bmp -r -d out-tree game/sprites\n"
+    "          xbm2bmp --png -d out -j 2 *.xbm\n"
+    "\n"
     "A failed input is reported as \"xbm2bmp: NAME: reason\" and writes nothing; an\n"
     "existing output is replaced only by a complete new file. Inputs must be regular\n"
     "files; an output that is a folder or an input of the same run is not written.\n"
     "A picture with no pixels (width or height 0) is not written and counts as skipped.\n"
+    "A folder below a -r INPUT that cannot be read is reported and counts as failed.\n"
     "With -d, a summary line ends the run, and progress is shown while stderr is a\n"
-    "terminal. Interrupted (Ctrl+C, SIGTERM, SIGHUP), the run removes the output it\n"
+    "terminal. Interrupted (Ctrl+C, SIGTERM, SIGHUP), the run removes the outputs it\n"
     "was writing, prints \"interrupted\" and the summary, and ends by that signal.\n"
     "Exit status: 0 every input converted or skipped, 1 any input failed, 2 usage error.\n";
+
+// The most threads a run uses: each may note a temporary file for removal.
+constexpr unsigned kMostThreads = 64;
 
 struct Options {
   enum class Mode { Help, Version, Single, Batch } mode = Mode::Single;
   fs::path output;  // the output file, or the output folder of a batch
   std::vector<fs::path> inputs;
   AtomicFileWriter::Flush flush = AtomicFileWriter::Flush::ToCache;
+  bool trees = false;
+  bool png = false;
+  unsigned threads = 0;  // 0: one per processor core
 };
+
+// A whole number from 1 to kMostThreads, else 0.
+unsigned ThreadCount(const fs::path& arg) {
+  const std::string text = DisplayName(arg);
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const unsigned n = static_cast<unsigned>(std::stoul(text));
+  return n <= kMostThreads ? n : 0;
+}
 
 bool IsOption(const fs::path& arg, const char* option) {
   const auto& text = arg.native();
@@ -95,6 +128,14 @@ std::string ParseArguments(const std::vector<fs::path>& args, Options& options) 
       return {};
     } else if (IsOption(arg, "--fsync")) {
       options.flush = AtomicFileWriter::Flush::ToDisk;
+    } else if (IsOption(arg, "--png")) {
+      options.png = true;
+    } else if (IsOption(arg, "-r")) {
+      options.trees = true;
+    } else if (IsOption(arg, "-j")) {
+      if (i + 1 == args.size()) return "-j needs a number of threads";
+      options.threads = ThreadCount(args[++i]);
+      if (options.threads == 0) return "-j needs a number of threads from 1 to " + std::to_string(kMostThreads);
     } else if (IsOption(arg, "-d")) {
       if (batch) return "-d given twice";
       if (i + 1 == args.size()) return "-d needs an output folder";
@@ -110,6 +151,7 @@ std::string ParseArguments(const std::vector<fs::path>& args, Options& options) 
     options.inputs = std::move(operands);
     return {};
   }
+  if (options.trees) return "-r needs -d OUTDIR";
   if (operands.size() != 2) return "expected INPUT and OUTPUT, or -d OUTDIR INPUT...";
   options.mode = Options::Mode::Single;
   options.inputs = {operands[0]};
@@ -117,9 +159,53 @@ std::string ParseArguments(const std::vector<fs::path>& args, Options& options) 
   return {};
 }
 
-fs::path BatchOutputPath(const fs::path& folder, const fs::path& input) {
-  const std::string name = BatchOutputName(DisplayName(input.filename()));
+// One input of a run and where it goes.
+struct Job {
+  fs::path input;
+  fs::path output;
+  bool makeFolder = false;       // the output's folder is made first, where missing
+  std::string unreadableFolder;  // the input is a folder below a tree that could not be read: why
+};
+
+fs::path BatchOutputPath(const fs::path& folder, const fs::path& input, const char* extension) {
+  const std::string name = BatchOutputName(DisplayName(input.filename()), extension);
   return folder / fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::vector<Job> Jobs(const Options& options) {
+  if (options.mode == Options::Mode::Single) return {{options.inputs.front(), options.output, false, {}}};
+  const char* extension = options.png ? "png" : "bmp";
+  std::vector<Job> jobs;
+  for (const fs::path& input : options.inputs) {
+    std::error_code ec;
+    if (!options.trees || !fs::is_directory(input, ec)) {
+      jobs.push_back({input, BatchOutputPath(options.output, input, extension), false, {}});
+      continue;
+    }
+    for (TreeEntry& entry : XbmFilesUnder(input)) {
+      const fs::path folder = options.output / entry.relative;
+      fs::path output = BatchOutputPath(folder, entry.file, extension);
+      jobs.push_back({std::move(entry.file), std::move(output), !entry.relative.empty(), std::move(entry.unreadable)});
+    }
+  }
+  return jobs;
+}
+
+// Jobs of one group write the same file: the same path after ".." and "."
+// are resolved, on Windows without regard to case, as its file systems
+// compare names.
+std::vector<size_t> SameOutputGroups(const std::vector<Job>& jobs) {
+  std::map<fs::path::string_type, size_t> groupOf;
+  std::vector<size_t> groups;
+  groups.reserve(jobs.size());
+  for (const Job& job : jobs) {
+    fs::path::string_type key = job.output.lexically_normal().native();
+#ifdef _WIN32
+    for (wchar_t& c : key) c = static_cast<wchar_t>(towlower(c));
+#endif
+    groups.push_back(groupOf.emplace(std::move(key), groupOf.size()).first->second);
+  }
+  return groups;
 }
 
 // What the inputs of a run are, by identity, so that no output replaces one
@@ -129,10 +215,10 @@ struct InputIdentities {
   std::set<FileIdentity> files;
   std::set<FileIdentity> entries;
 
-  explicit InputIdentities(const std::vector<fs::path>& inputs) {
-    for (const fs::path& input : inputs) {
-      if (const auto file = IdentityOf(input)) files.insert(*file);
-      if (const auto entry = EntryIdentityOf(input)) entries.insert(*entry);
+  explicit InputIdentities(const std::vector<Job>& jobs) {
+    for (const Job& job : jobs) {
+      if (const auto file = IdentityOf(job.input)) files.insert(*file);
+      if (const auto entry = EntryIdentityOf(job.input)) entries.insert(*entry);
     }
   }
   bool Include(const fs::path& output) const {
@@ -143,33 +229,47 @@ struct InputIdentities {
   }
 };
 
+// What one thread of a run keeps from file to file.
+struct Worker {
+  explicit Worker(MappingGuard* guard) : converter(guard) {}
+  XbmConverter converter;
+  PngEncoder png;
+};
+
 // What a run keeps from file to file.
 struct Run {
   const InputIdentities& inputs;
   const OutputOptions& output;
-  Console& console;
-  Tally& tally;
-  XbmConverter& converter;
+  bool png;
 };
 
-Outcome ConvertOne(const fs::path& input, const fs::path& output, Run& run) {
-  if (run.inputs.Include(output)) return Outcome::Failed(Outcome::Subject::Output, "would overwrite an input");
-  return run.converter.Convert(input, output, run.output);
+Outcome ConvertOne(const Job& job, const Run& run, Worker& worker) {
+  if (!job.unreadableFolder.empty()) return Outcome::Failed(Outcome::Subject::Input, job.unreadableFolder);
+  if (run.inputs.Include(job.output)) return Outcome::Failed(Outcome::Subject::Output, "would overwrite an input");
+  if (job.makeFolder) {
+    std::error_code ec;
+    fs::create_directories(job.output.parent_path(), ec);
+    if (ec) return Outcome::Failed(Outcome::Subject::Output, "cannot create its folder: " + ec.message());
+  }
+  if (run.png) return worker.converter.Convert(job.input, job.output, run.output, worker.png);
+  return worker.converter.Convert(job.input, job.output, run.output);
 }
 
-// Counts the outcome and says why for an input not converted.
-void Report(const Outcome& outcome, const fs::path& input, const fs::path& output, Run& run) {
+// Counts an outcome as soon as it is known, so that a run interrupted
+// meanwhile counts every output finished.
+void Count(const Outcome& outcome, Tally& tally) {
   switch (outcome.kind) {
-    case Outcome::Kind::Converted: ++run.tally.converted; return;
-    case Outcome::Kind::Skipped:
-      run.console.Message(input, outcome.reason);
-      ++run.tally.skipped;
-      return;
-    case Outcome::Kind::Failed:
-      run.console.Message(outcome.subject == Outcome::Subject::Output ? output : input, outcome.reason);
-      ++run.tally.failed;
-      return;
+    case Outcome::Kind::Converted: ++tally.converted; return;
+    case Outcome::Kind::Skipped: ++tally.skipped; return;
+    case Outcome::Kind::Failed: ++tally.failed; return;
   }
+}
+
+// Says why for an input not converted.
+void Report(const Outcome& outcome, const Job& job, Console& console) {
+  if (outcome.kind == Outcome::Kind::Converted) return;
+  const bool outputsFault = outcome.failed() && outcome.subject == Outcome::Subject::Output;
+  console.Message(outputsFault ? job.output : job.input, outcome.reason);
 }
 
 int Main(const std::vector<fs::path>& args) {
@@ -188,32 +288,42 @@ int Main(const std::vector<fs::path>& args) {
   }
 
   const bool batch = options.mode == Options::Mode::Batch;
-  Console console(options.inputs.size(), batch);
+  std::error_code ec;
+  if (options.trees) fs::create_directories(options.output, ec);
+  const std::vector<Job> jobs = Jobs(options);
+  Console console(jobs.size(), batch);
   Tally tally;
   TemporaryFiles temporaryFiles;
   EndRunOnInterruption(console, tally, batch, temporaryFiles);
-  MappedInputGuard mappedInputs;
-  XbmConverter converter(&mappedInputs);
-  const InputIdentities inputs(options.inputs);
-  const OutputOptions output{options.flush, &temporaryFiles};
-  Run run{inputs, output, console, tally, converter};
-  std::error_code ec;
   if (batch && !fs::is_directory(options.output, ec)) {
-    console.Message(options.output, "no such output folder");
-    tally.failed = options.inputs.size();
+    console.Message(options.output, options.trees ? "cannot create the output folder" : "no such output folder");
+    tally.failed = jobs.size();
   } else {
-    for (const fs::path& input : options.inputs) {
-      fs::path target;
+    MappedInputGuard mappedInputs;
+    const InputIdentities inputs(jobs);
+    const OutputOptions output{options.flush, &temporaryFiles};
+    const Run run{inputs, output, options.png};
+    unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = std::min({threads, kMostThreads, static_cast<unsigned>(std::max<size_t>(jobs.size(), 1))});
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (unsigned i = 0; i < threads; ++i) workers.push_back(std::make_unique<Worker>(&mappedInputs));
+    BatchWork work;
+    work.convert = [&](size_t job, unsigned worker) {
       Outcome outcome;
       try {
-        target = batch ? BatchOutputPath(options.output, input) : options.output;
-        outcome = ConvertOne(input, target, run);
+        outcome = ConvertOne(jobs[job], run, *workers[worker]);
       } catch (const std::exception& e) {  // a name that cannot be converted, or no memory left
         outcome = Outcome::Failed(Outcome::Subject::Input, e.what());
       }
-      Report(outcome, input, target, run);
-      console.Progress(tally.converted + tally.failed + tally.skipped);
-    }
+      Count(outcome, tally);
+      return outcome;
+    };
+    size_t reported = 0;
+    work.report = [&](size_t job, const Outcome& outcome) {
+      Report(outcome, jobs[job], console);
+      console.Progress(++reported);
+    };
+    RunBatch(SameOutputGroups(jobs), threads, work);
   }
   if (batch) {
     char summary[96];

@@ -8,10 +8,11 @@ std::string DefaultSaveName(std::string_view itemText) {
   return std::string(itemText.substr(0, dot));
 }
 
-std::string BatchOutputName(std::string_view itemText) {
+std::string BatchOutputName(std::string_view itemText, std::string_view extension) {
   const size_t dot = itemText.find('.');
   std::string name(itemText.substr(0, dot));
-  name += ".bmp";
+  name += '.';
+  name += extension;
   return name;
 }
 

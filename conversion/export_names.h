@@ -10,9 +10,9 @@ namespace asg {
 std::string DefaultSaveName(std::string_view itemText);
 
 // Output file name of a batch: the text up to and including the first ".", then
-// "bmp" ("SPRITE.XBM" -> "SPRITE.bmp", "a.b.xbm" -> "a.bmp"); a text without "."
-// gets ".bmp" appended.
-std::string BatchOutputName(std::string_view itemText);
+// the extension ("SPRITE.XBM" -> "SPRITE.bmp", "a.b.xbm" -> "a.bmp"); a text
+// without "." gets "." and the extension appended.
+std::string BatchOutputName(std::string_view itemText, std::string_view extension = "bmp");
 
 // Folder part of a file name: everything up to and including its last "\" or ":"
 // (whichever comes later); empty when it has neither.

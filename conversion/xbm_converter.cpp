@@ -80,6 +80,16 @@ Outcome XbmConverter::Decode(const std::filesystem::path& input, BmpImage& image
 
 Outcome XbmConverter::Convert(const std::filesystem::path& input, const std::filesystem::path& output,
                               const OutputOptions& options) {
+  return Convert(input, output, options, nullptr);
+}
+
+Outcome XbmConverter::Convert(const std::filesystem::path& input, const std::filesystem::path& output,
+                              const OutputOptions& options, ImageEncoder& encoder) {
+  return Convert(input, output, options, &encoder);
+}
+
+Outcome XbmConverter::Convert(const std::filesystem::path& input, const std::filesystem::path& output,
+                              const OutputOptions& options, ImageEncoder* encoder) {
   Outcome outcome;
   try {
     outcome = Load(input);
@@ -95,7 +105,11 @@ Outcome XbmConverter::Convert(const std::filesystem::path& input, const std::fil
       } else {
         AtomicFileWriter file(options.flush, options.temporaryNames);
         std::string reason = file.Create(output);
-        outcome = reason.empty() ? WriteRows(decoder, file) : OutputFailed(decoder, std::move(reason));
+        if (!reason.empty()) {
+          outcome = OutputFailed(decoder, std::move(reason));
+        } else {
+          outcome = encoder ? EncodeRows(decoder, file, *encoder) : WriteRows(decoder, file);
+        }
       }
     }
   } catch (const std::bad_alloc&) {
@@ -133,6 +147,38 @@ Outcome XbmConverter::WriteRows(XbmRowDecoder& decoder, AtomicFileWriter& file) 
     }
   }
   if (!input_.Intact()) return InputFailed({});
+  if (std::string reason = file.Commit(); !reason.empty()) return OutputFailed(decoder, std::move(reason));
+  return Outcome::Converted();
+}
+
+// Hands the rows to the encoder top row first: pieces of rows are decoded
+// from the top of the picture down, each in BMP order (its bottom row first).
+Outcome XbmConverter::EncodeRows(XbmRowDecoder& decoder, AtomicFileWriter& file, ImageEncoder& encoder) {
+  const uint32_t rowBytes = decoder.rowBytes();
+  const XbmHeader& header = decoder.result().header;
+  const uint32_t pieceRows = static_cast<uint32_t>(std::clamp<uint64_t>(kPieceBytes / rowBytes, 1, decoder.height()));
+  piece_.resize(size_t{pieceRows} * rowBytes);
+  if (std::string reason = encoder.Begin(header.width, header.height, file); !reason.empty()) {
+    return OutputFailed(decoder, std::move(reason));
+  }
+  uint64_t sinceRelease = 0;
+  for (uint32_t above = decoder.height(); above > 0;) {  // BMP rows not yet handed over: 0 .. above - 1
+    const uint32_t count = std::min(pieceRows, above);
+    above -= count;
+    if (!decoder.DecodeRows(above, count, piece_.data(), encoder.gaps())) {
+      return InputFailed(decoder.result().reason);
+    }
+    for (uint32_t i = count; i-- > 0;) {
+      std::string reason = encoder.AddRow({piece_.data() + size_t{i} * rowBytes, rowBytes}, file);
+      if (!reason.empty()) return OutputFailed(decoder, std::move(reason));
+    }
+    if ((sinceRelease += uint64_t{count} * rowBytes) >= kReleaseInputEvery) {
+      input_.ReleasePages();
+      sinceRelease = 0;
+    }
+  }
+  if (!input_.Intact()) return InputFailed({});
+  if (std::string reason = encoder.End(file); !reason.empty()) return OutputFailed(decoder, std::move(reason));
   if (std::string reason = file.Commit(); !reason.empty()) return OutputFailed(decoder, std::move(reason));
   return Outcome::Converted();
 }

@@ -11,10 +11,9 @@
 
 #include "conversion/bmp_image.h"
 #include "conversion/file_io.h"
+#include "conversion/xbm_decoder.h"
 
 namespace asg {
-
-class XbmRowDecoder;
 
 // What became of one input.
 struct Outcome {
@@ -44,6 +43,21 @@ struct OutputOptions {
 // or height 0) writes nothing and leaves an existing file alone: Skipped.
 Outcome WriteBmpFile(const BmpImage& image, const std::filesystem::path& output, const OutputOptions& options = {});
 
+// A file format other than BMP that XbmConverter writes pictures in. It is
+// handed the rows top row first, as the decoder makes them (3 bytes a pixel,
+// blue first, then the row's pad), with gap pixels as gaps() asks for. One
+// encoder writes one file at a time and may keep its buffers from file to
+// file. Each step returns an empty string, or why the output could not be
+// written.
+class ImageEncoder {
+ public:
+  virtual ~ImageEncoder() = default;
+  virtual GapPixels gaps() const = 0;
+  virtual std::string Begin(int32_t width, int32_t height, AtomicFileWriter& file) = 0;
+  virtual std::string AddRow(std::span<const uint8_t> row, AtomicFileWriter& file) = 0;
+  virtual std::string End(AtomicFileWriter& file) = 0;
+};
+
 // Converts XBM files one after another and keeps its buffers from file to
 // file (the input's bytes, a piece of the output), so that a run of
 // conversions touches no fresh memory. One per thread: it is not shared.
@@ -67,10 +81,17 @@ class XbmConverter {
   // output; otherwise it stays as it was, and no temporary file is left.
   Outcome Convert(const std::filesystem::path& input, const std::filesystem::path& output,
                   const OutputOptions& options = {});
+  // The same, in the format of `encoder`.
+  Outcome Convert(const std::filesystem::path& input, const std::filesystem::path& output, const OutputOptions& options,
+                  ImageEncoder& encoder);
 
  private:
+  // Without an encoder, the image goes out as its BMP bytes.
+  Outcome Convert(const std::filesystem::path& input, const std::filesystem::path& output, const OutputOptions& options,
+                  ImageEncoder* encoder);
   Outcome Load(const std::filesystem::path& input);
   Outcome WriteRows(XbmRowDecoder& decoder, AtomicFileWriter& file);
+  Outcome EncodeRows(XbmRowDecoder& decoder, AtomicFileWriter& file, ImageEncoder& encoder);
   Outcome InputFailed(std::string reason) const;
   Outcome OutputFailed(XbmRowDecoder& decoder, std::string reason) const;
 

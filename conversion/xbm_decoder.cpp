@@ -295,10 +295,18 @@ struct RowSource {
   uint32_t rowBytes;  // BMP bytes of one row, pad included
   bool skipRun;
   EmptyPairJumps* emptyPairs;
+  uint8_t gapByte;  // every byte of a gap pixel
 
-  static RowSource Of(std::span<const uint8_t> file, const XbmHeader& h, EmptyPairJumps* emptyPairs) {
-    return {Input(file),          h.dataStart,    static_cast<uint32_t>(h.width), static_cast<uint32_t>(h.height),
-            BmpRowBytes(h.width), h.encoding == 1, emptyPairs};
+  static RowSource Of(std::span<const uint8_t> file, const XbmHeader& h, EmptyPairJumps* emptyPairs,
+                      GapPixels gaps = GapPixels::Black) {
+    return {Input(file),
+            h.dataStart,
+            static_cast<uint32_t>(h.width),
+            static_cast<uint32_t>(h.height),
+            BmpRowBytes(h.width),
+            h.encoding == 1,
+            emptyPairs,
+            gaps == GapPixels::Marked ? kGapMarkByte : uint8_t{0}};
   }
   void Pad(uint8_t* row) const {
     for (uint32_t i = 0; i < width % 4; ++i) row[3 * width + i] = 0;
@@ -355,12 +363,12 @@ void DecodePlainRow(const RowSource& src, uint32_t row, uint8_t* dst) {
 // by the steps that follow or by the pad; nothing is written past the row's pad.
 // Short gaps and runs are the common case of sprites with many holes, so the
 // first 16 pixels of each are written unconditionally, with no loop exit to mispredict.
-inline void WriteGap(uint8_t* dst, const uint8_t* rowEnd, uint32_t bytes) {
+inline void WriteGap(uint8_t* dst, const uint8_t* rowEnd, uint32_t bytes, uint8_t gapByte) {
   if (bytes + 48 <= static_cast<uint64_t>(rowEnd - dst)) {
-    std::memset(dst, 0, 48);
-    for (uint32_t i = 48; i < bytes; i += 16) std::memset(dst + i, 0, 16);
+    std::memset(dst, gapByte, 48);
+    for (uint32_t i = 48; i < bytes; i += 16) std::memset(dst + i, gapByte, 16);
   } else {
-    std::memset(dst, 0, bytes);
+    std::memset(dst, gapByte, bytes);
   }
 }
 
@@ -390,7 +398,7 @@ constexpr uint64_t kLongestPairBytes = 4 + kMaxRunBytes;
 // to the careful steps of DecodeSkipRunRow. Returns the file offset of the
 // first pair left, with `x` advanced past the pairs done.
 template <class Pixels>
-uint64_t DecodeWholePairs(const Input& in, uint64_t pos, uint32_t width, uint8_t* dst, uint32_t& x) {
+uint64_t DecodeWholePairs(const Input& in, uint64_t pos, uint32_t width, uint8_t gapByte, uint8_t* dst, uint32_t& x) {
   if (x >= width || in.size() < kLongestPairBytes || pos > in.size() - kLongestPairBytes) return pos;
   const uint8_t* const last = in.At(in.size() - kLongestPairBytes);
   const uint8_t* p = in.At(pos);
@@ -404,8 +412,8 @@ uint64_t DecodeWholePairs(const Input& in, uint64_t pos, uint32_t width, uint8_t
     static_assert(kMaxRunBytes / 2 >= static_cast<uint32_t>(kMaxXbmWidth));
     if (gap + run - 1 >= width - at - 1) break;
     uint8_t* out = dst + 3 * at;
-    std::memset(out, 0, 48);
-    for (uint32_t i = 48; i < 3 * gap; i += 48) std::memset(out + i, 0, 48);
+    std::memset(out, gapByte, 48);
+    for (uint32_t i = 48; i < 3 * gap; i += 48) std::memset(out + i, gapByte, 48);
     out += 3 * gap;
     Pixels::Convert16(p + 4, out);
     for (uint32_t i = 16; i < run; i += 16) Pixels::Convert16(p + 4 + 2 * i, out + 3 * i);
@@ -427,14 +435,15 @@ RowFault DecodeSkipRunRow(const RowSource& src, uint32_t row, uint8_t* dst) {
   const uint32_t width = src.width;
   const uint8_t* rowEnd = dst + src.rowBytes;
   uint32_t x = 0;
-  uint64_t pos = DecodeWholePairs<Pixels>(in, src.dataStart + in.U32(src.dataStart + 4 * uint64_t{row}), width,
-                                          dst, x);
+  const uint8_t gapByte = src.gapByte;
+  uint64_t pos =
+      DecodeWholePairs<Pixels>(in, src.dataStart + in.U32(src.dataStart + 4 * uint64_t{row}), width, gapByte, dst, x);
   for (;;) {
     if (!in.Holds(pos, 2)) return {Kind::Truncated, row, pos};
     const uint32_t gap = in.U16(pos) / 2u;
     if (gap > static_cast<uint32_t>(kMaxXbmWidth)) return {Kind::LongGap, row, pos, gap};
     if (gap > width - x) return {Kind::GapPastWidth, row, pos};
-    WriteGap(dst + 3 * x, rowEnd, 3 * gap);
+    WriteGap(dst + 3 * x, rowEnd, 3 * gap, gapByte);
     x += gap;
     pos += 2;
     if (x == width) break;
@@ -612,8 +621,8 @@ XbmRowDecoder::XbmRowDecoder(std::span<const uint8_t> file)
 
 XbmRowDecoder::~XbmRowDecoder() = default;
 
-bool XbmRowDecoder::DecodeRows(uint32_t firstRow, uint32_t count, uint8_t* dst) {
-  const RowSource src = RowSource::Of(file_, result_.header, emptyPairJumps_.get());
+bool XbmRowDecoder::DecodeRows(uint32_t firstRow, uint32_t count, uint8_t* dst, GapPixels gaps) {
+  const RowSource src = RowSource::Of(file_, result_.header, emptyPairJumps_.get(), gaps);
   // Plain rows of Width 0 hold no bytes at all, so any Height is done at once;
   // skip-run rows still have their table and one SkipBytes word each.
   if (!result_.ok() || count == 0 || (!src.skipRun && src.width == 0)) return result_.ok();

@@ -12,6 +12,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth x11-utils xdotool imagemagick
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev hyperfine fonts-wine
+  zlib1g-dev libz-mingw-w64-dev python3-pil
 )
 i386=no
 if bash "$here/can-run-i386.sh"; then

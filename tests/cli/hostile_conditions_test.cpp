@@ -272,21 +272,28 @@ TEST_F(HostileConditions, InterruptedBatchLeavesOnlyWholeOutputs) {
     args.push_back(In(name + ".xbm"));
     names.insert(name + ".bmp");
   }
+  // With one thread the outputs are written in order, so the run has written
+  // at least as many as the watched one's place; with more, some of those
+  // may still be under way.
   const struct {
     int signal;
     bool named;
     bool existing;     // outputs exist before the run, with other content
-    int signalAfter;   // the signal is sent once this many outputs are written
+    int signalAfter;   // the signal is sent once output number signalAfter is written
+    int threads;
   } cases[] = {
-      {SIGINT, false, false, 1},  {SIGTERM, false, false, 20}, {SIGHUP, false, false, 1},
-      {SIGKILL, false, false, 1}, {SIGKILL, false, false, 20}, {SIGINT, false, true, 1},
-      {SIGTERM, false, true, 20}, {SIGINT, true, true, 1},     {SIGTERM, true, true, 20},
-      {SIGHUP, true, true, 1},
+      {SIGINT, false, false, 1, 1},   {SIGTERM, false, false, 20, 1}, {SIGHUP, false, false, 1, 1},
+      {SIGKILL, false, false, 1, 1},  {SIGKILL, false, false, 20, 1}, {SIGINT, false, true, 1, 1},
+      {SIGTERM, false, true, 20, 1},  {SIGINT, true, true, 1, 1},     {SIGTERM, true, true, 20, 1},
+      {SIGHUP, true, true, 1, 1},     {SIGINT, false, false, 20, 3},  {SIGTERM, true, true, 20, 3},
+      {SIGKILL, false, false, 20, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.named ? ", named" : ", unnamed") +
                  (c.existing ? ", over existing outputs" : ", new outputs") + ", after " +
-                 std::to_string(c.signalAfter));
+                 std::to_string(c.signalAfter) + ", on " + std::to_string(c.threads) + " threads");
+    std::vector<fs::path> threadArgs = {"-j", std::to_string(c.threads)};
+    threadArgs.insert(threadArgs.end(), args.begin(), args.end());
     fs::remove_all(OutFolder());
     fs::create_directory(OutFolder());
     std::vector<FileIdentity> before;
@@ -296,7 +303,7 @@ TEST_F(HostileConditions, InterruptedBatchLeavesOnlyWholeOutputs) {
     }
     const fs::path log = Scratch() / "refusals.txt";
     fs::remove(log);
-    test::ChildProcess child(test::Xbm2BmpProgram(), args, Scratch(),
+    test::ChildProcess child(test::Xbm2BmpProgram(), threadArgs, Scratch(),
                              c.named ? WithoutUnnamedFiles(log) : test::ProcessOptions{});
     ASSERT_TRUE(child.started());
     // Outputs are written in order; a written one is a new file.
@@ -320,12 +327,12 @@ TEST_F(HostileConditions, InterruptedBatchLeavesOnlyWholeOutputs) {
         EXPECT_EQ(output, kOld) << name << ": have " << output.size() << " bytes, neither whole nor the old content";
       }
     }
-    EXPECT_GE(converted, static_cast<size_t>(c.signalAfter));
+    EXPECT_GE(converted, static_cast<size_t>(c.threads == 1 ? c.signalAfter : 1));
     if (c.signal != SIGKILL) {
-      // The summary counts the outputs finished before the signal; one more may
-      // have been finished in the moment after.
+      // The summary counts the outputs finished before the signal; one more
+      // on each thread may have been finished in the moment after.
       bool summaryMatches = false;
-      for (size_t counted : {converted, converted - 1}) {
+      for (size_t counted = converted; counted + c.threads >= converted && counted <= converted; --counted) {
         summaryMatches |= Contains(have.err, "xbm2bmp: interrupted\nxbm2bmp: " + std::to_string(counted) +
                                                  " converted, 0 failed, 0 skipped\n");
       }

@@ -90,20 +90,22 @@ TEST_F(GuardTest, OneMappingIsWatchedAtATime) {
 TEST_F(GuardTest, TemporaryFilesRemovesWhatIsStillNoted) {
   TemporaryFiles files;
   std::vector<int> slots;
-  for (int i = 0; i < 18; ++i) {
+  constexpr int kSlots = TemporaryFiles::kSlots;
+  for (int i = 0; i < kSlots + 2; ++i) {
     const fs::path name = dir_ / (std::to_string(i) + ".tmp");
     PutFile(name, {1});
     files.Hold();
     slots.push_back(files.Remember(name));
     files.Release();
   }
-  EXPECT_EQ(slots[16], -1) << "have a slot for the 17th name, want none: there are 16";
-  EXPECT_EQ(slots[17], -1);
+  EXPECT_EQ(slots[kSlots], -1) << "have a slot for one name more than there are slots";
+  EXPECT_EQ(slots[kSlots + 1], -1);
   files.Hold();
   files.Forget(slots[3]);  // committed: its file stays
   files.Release();
   files.RemoveAll();
-  EXPECT_EQ(Names(), (std::set<std::string>{"3.tmp", "16.tmp", "17.tmp"}));
+  EXPECT_EQ(Names(),
+            (std::set<std::string>{"3.tmp", std::to_string(kSlots) + ".tmp", std::to_string(kSlots + 1) + ".tmp"}));
 }
 
 }  // namespace

@@ -49,6 +49,19 @@ TEST(ExportNames, BatchOutputNameKeepsNameAndFirstDotThenBmp) {
   }
 }
 
+TEST(ExportNames, BatchOutputNameTakesAnotherExtension) {
+  const NameCase cases[] = {
+      {"SPRITE.XBM", "SPRITE.png"},
+      {"a.b.xbm", "a.png"},
+      {"noext", "noext.png"},
+  };
+  for (const NameCase& c : cases) {
+    const std::string have = BatchOutputName(c.input, "png");
+    EXPECT_EQ(have, c.want) << "BatchOutputName(\"" << c.input << "\", \"png\"): have \"" << have << "\", want \""
+                            << c.want << "\"";
+  }
+}
+
 TEST(ExportNames, FolderPartEndsAtLastBackslashOrColon) {
   const NameCase cases[] = {
       {"D:\\pics\\a.bmp", "D:\\pics\\"},

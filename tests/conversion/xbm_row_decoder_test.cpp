@@ -217,6 +217,52 @@ TEST(XbmRowDecoder, ReasonNamesTheFirstDamagedRowOfTheFileWhateverTheOrder) {
   EXPECT_TRUE(top.DecodeRows(3, 1, row.data())) << "the top row is sound: " << top.result().reason;
 }
 
+// Marked gaps: every gap pixel, and only a gap pixel, comes out as three
+// kGapMarkByte bytes; stored pixels, black ones among them, and the pad are
+// as in the BMP. Long rows take the quick way through whole pairs, short
+// ones and the ends of rows the careful one; both pixel codes run.
+TEST(XbmRowDecoder, MarkedGapsAreExactlyTheGapPixels) {
+  std::mt19937 random(21);
+  for (PixelCode code : {PixelCode::Fastest, PixelCode::Portable}) {
+    PixelCodeScope scope(code);
+    for (int32_t width : {1, 5, 47, 300, 2048}) {
+      SCOPED_TRACE("width " + std::to_string(width) + (code == PixelCode::Portable ? ", portable" : ", fastest"));
+      const int32_t height = 6;
+      std::vector<test::SkipRunRow> rows(height);
+      std::vector<bool> gap;  // per pixel, top row first
+      for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width;) {
+          const int32_t skip = std::min<int32_t>(static_cast<int32_t>(random() % 40), width - x);
+          rows[y].Skip(static_cast<uint16_t>(2 * skip));
+          gap.insert(gap.end(), skip, true);
+          x += skip;
+          if (x == width) break;
+          std::vector<uint16_t> run(std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), width - x));
+          for (uint16_t& word : run) word = random() % 3 == 0 ? 0 : static_cast<uint16_t>(random());
+          rows[y].Run(run);
+          gap.insert(gap.end(), run.size(), false);
+          x += static_cast<int32_t>(run.size());
+        }
+      }
+      const Bytes file = test::SkipRunXbm(width, rows);
+      BmpImage black;
+      ASSERT_TRUE(DecodeXbm(file, black).ok());
+      XbmRowDecoder decoder(file);
+      Bytes marked(size_t{decoder.rowBytes()} * height);
+      ASSERT_TRUE(decoder.DecodeRows(0, height, marked.data(), GapPixels::Marked)) << decoder.result().reason;
+      const std::span<const uint8_t> want = black.rows();
+      for (int32_t b = 0; b < height; ++b) {
+        for (uint32_t i = 0; i < decoder.rowBytes(); ++i) {
+          const size_t at = size_t{decoder.rowBytes()} * b + i;
+          const int32_t x = static_cast<int32_t>(i / 3);
+          const bool isGap = x < width && gap[size_t{static_cast<uint32_t>(height - 1 - b)} * width + x];
+          ASSERT_EQ(marked[at], isGap ? kGapMarkByte : want[at]) << "BMP row " << b << ", byte " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(XbmRowDecoder, HeaderFailureIsKeptAndNoRowIsDecoded) {
   XbmRowDecoder decoder(XbmHeader(2049, 1, 0) + Bytes(8000, 0));
   EXPECT_EQ(decoder.result().error, XbmError::BadWidth);
