@@ -85,7 +85,7 @@ TEST_F(BatchTest, ManyThreadsDoWhatOneThreadDoes) {
   std::vector<fs::path> inputs;
   for (int i = 0; i < 40; ++i) {
     const int32_t width = 1 + static_cast<int32_t>(random() % 300), height = 1 + static_cast<int32_t>(random() % 40);
-    const std::string name = "s" + std::to_string(i) + ".xbm";
+    const std::string name = "s" + std::to_string(i).append(".xbm");
     Bytes file = i % 2 ? test::PatternSkipRunXbm(width, height, 1 + random() % 30) : test::PatternXbm(width, height);
     if (i % 7 == 3) file.resize(file.size() - 1);  // damaged: its last row ends early
     Put(name, file);

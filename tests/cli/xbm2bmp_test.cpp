@@ -165,7 +165,7 @@ TEST_F(Xbm2BmpTest, ExitStatusMessagesAndOutputs) {
       {"-j 0", {"-j", "0", "-d", "OUT", "IN/good.xbm"}, 2, {"-j needs a number of threads from 1 to 64"}, "", {}},
       {"-j 65", {"-j", "65", "-d", "OUT", "IN/good.xbm"}, 2, {"from 1 to 64"}, "", {}},
       {"-j not a number", {"-j", "2x", "-d", "OUT", "IN/good.xbm"}, 2, {"from 1 to 64"}, "", {}},
-      {"help", {"--help"}, 0, {}, "Usage: xbm2bmp [--png] [--fsync] INPUT.xbm OUTPUT\n", {}},
+      {"help", {"--help"}, 0, {}, "xbm2bmp [--png] [--fsync] [-j N] [-r] -d OUTDIR INPUT...", {}},
       {"version", {"--version"}, 0, {}, "xbm2bmp 1.0", {}},
   };
   for (const auto& c : cases) {
