@@ -3,16 +3,24 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <system_error>
+#include <utility>
 
 namespace asg::cli {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Rows go to the compressor this many bytes at a time, and compressed data
-// leaves it in IDAT chunks of this size.
-constexpr size_t kRowsBytes = 64 * 1024;
-constexpr size_t kChunkDataBytes = 64 * 1024;
+// Level 1: the fastest level that still finds repeats; the higher levels
+// shrink a shaded sprite by a fifth more at six times the time.
 constexpr int kCompressionLevel = 1;
+// The stream's two-byte zlib header: deflate, a 32 KB window, the fastest level.
+constexpr uint8_t kZlibHeader[2] = {0x78, 0x01};
+constexpr size_t kWindowBytes = 32 * 1024;
+// Rows are compressed in bands of about this size; a picture of one band (any
+// sprite up to about 500 x 500) is compressed at once on the calling thread.
+constexpr size_t kBandBytes = 1024 * 1024;
+// Chunks gather until they hold this much before they go to the file.
+constexpr size_t kWriteBytes = 64 * 1024;
 constexpr uint8_t kFilterUp = 2;
 
 void Put32(uint8_t* p, uint32_t v) {  // big-endian, as every PNG number
@@ -24,12 +32,50 @@ void Put32(uint8_t* p, uint32_t v) {  // big-endian, as every PNG number
 
 }  // namespace
 
+PngEncoder::PngEncoder(unsigned threads) : threads_(std::max(1u, threads)), bands_(threads_ + 1) {}
+
 PngEncoder::~PngEncoder() {
-  if (zlibReady_) deflateEnd(&zlib_);
+  WaitForAll();
+  for (Band& band : bands_) {
+    if (band.zlibReady) deflateEnd(&band.zlib);
+  }
 }
 
-// Chunks gather in `out_`, which goes to the file once it holds a chunk of
-// data or at the end: a small picture takes one write.
+void PngEncoder::WaitForAll() {
+  for (Band& band : bands_) {
+    if (band.done.valid()) band.done.wait();
+  }
+  inFlight_ = 0;
+}
+
+// Runs on any thread; touches only `band`, and reads the rows that the band
+// before refers to only through its own copy of them.
+bool PngEncoder::Compress(Band& band) {
+  if (!band.zlibReady) {
+    if (deflateInit2(&band.zlib, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    band.zlibReady = true;
+  } else if (deflateReset(&band.zlib) != Z_OK) {
+    return false;
+  }
+  if (!band.window.empty() &&
+      deflateSetDictionary(&band.zlib, band.window.data(), static_cast<uInt>(band.window.size())) != Z_OK) {
+    return false;
+  }
+  band.adler = adler32(adler32(0, nullptr, 0), band.rows.data(), static_cast<uInt>(band.rows.size()));
+  const size_t start = band.compressed.size();  // after the zlib header, in the first band
+  band.compressed.resize(start + deflateBound(&band.zlib, static_cast<uLong>(band.rows.size())) + 64);
+  band.zlib.next_in = band.rows.data();
+  band.zlib.avail_in = static_cast<uInt>(band.rows.size());
+  band.zlib.next_out = band.compressed.data() + start;
+  band.zlib.avail_out = static_cast<uInt>(band.compressed.size() - start);
+  const int status = deflate(&band.zlib, band.last ? Z_FINISH : Z_SYNC_FLUSH);
+  if (band.zlib.avail_in != 0 || (band.last ? status != Z_STREAM_END : status != Z_OK)) return false;
+  band.compressed.resize(band.compressed.size() - band.zlib.avail_out);
+  return true;
+}
+
+// Chunks gather in `out_`, which goes to the file once it holds enough or at
+// the end: a small picture takes one write.
 std::string PngEncoder::WriteChunk(const char (&type)[5], std::span<const uint8_t> data, AtomicFileWriter& file) {
   const size_t at = out_.size();
   out_.resize(at + 8 + data.size() + 4);
@@ -38,27 +84,23 @@ std::string PngEncoder::WriteChunk(const char (&type)[5], std::span<const uint8_
   std::memcpy(p + 4, type, 4);
   if (!data.empty()) std::memcpy(p + 8, data.data(), data.size());
   Put32(p + 8 + data.size(), static_cast<uint32_t>(crc32(0, p + 4, static_cast<uInt>(4 + data.size()))));
-  if (out_.size() < kChunkDataBytes && std::strcmp(type, "IEND") != 0) return {};
+  if (out_.size() < kWriteBytes && std::strcmp(type, "IEND") != 0) return {};
   std::string reason = file.Write(out_);
   out_.clear();
   return reason;
 }
 
 std::string PngEncoder::Begin(int32_t width, int32_t height, AtomicFileWriter& file) {
-  if (!zlibReady_) {
-    if (deflateInit(&zlib_, kCompressionLevel) != Z_OK) return "out of memory";
-    zlibReady_ = true;
-  } else if (deflateReset(&zlib_) != Z_OK) {
-    return "cannot compress";
-  }
+  WaitForAll();  // of a picture given up half-way
   width_ = static_cast<uint32_t>(width);
-  const size_t filteredRow = 1 + 4 * size_t{width_};
-  rows_.resize(std::max(kRowsBytes, filteredRow));
-  rowsUsed_ = 0;
   above_.assign(4 * size_t{width_}, 0);
-  compressed_.resize(kChunkDataBytes);
-  zlib_.next_out = compressed_.data();
-  zlib_.avail_out = kChunkDataBytes;
+  adler_ = adler32(0, nullptr, 0);
+  oldest_ = current_ = 0;
+  Band& first = bands_[0];
+  first.rows.clear();
+  first.window.clear();
+  first.compressed.assign(std::begin(kZlibHeader), std::end(kZlibHeader));
+  first.last = false;
 
   out_.assign(std::begin(kSignature), std::end(kSignature));
   uint8_t header[13] = {};
@@ -73,10 +115,13 @@ std::string PngEncoder::Begin(int32_t width, int32_t height, AtomicFileWriter& f
 // and Up costs one subtraction a byte.
 std::string PngEncoder::AddRow(std::span<const uint8_t> row, AtomicFileWriter& file) {
   const size_t filteredRow = 1 + 4 * size_t{width_};
-  if (rows_.size() - rowsUsed_ < filteredRow) {
-    if (std::string reason = Compress(Z_NO_FLUSH, file); !reason.empty()) return reason;
+  if (!bands_[current_].rows.empty() && bands_[current_].rows.size() + filteredRow > kBandBytes) {
+    if (std::string reason = StartBand(file); !reason.empty()) return reason;
   }
-  uint8_t* out = rows_.data() + rowsUsed_;
+  std::vector<uint8_t>& rows = bands_[current_].rows;
+  const size_t at = rows.size();
+  rows.resize(at + filteredRow);
+  uint8_t* out = rows.data() + at;
   *out++ = kFilterUp;
   uint8_t* above = above_.data();
   const uint8_t* in = row.data();
@@ -89,34 +134,65 @@ std::string PngEncoder::AddRow(std::span<const uint8_t> row, AtomicFileWriter& f
       above[k] = rgba[k];
     }
   }
-  rowsUsed_ += filteredRow;
   return {};
+}
+
+// Sets the band being filled compressing, on another thread where there is
+// one to spare, and begins the next band with the last rows of this one as
+// the window it may refer to. At most `threads_` bands are in flight.
+std::string PngEncoder::StartBand(AtomicFileWriter& file) {
+  if (inFlight_ == threads_) {
+    if (std::string reason = FinishOldest(file); !reason.empty()) return reason;
+  }
+  Band& band = bands_[current_];
+  bool started = false;
+  if (threads_ > 1 && !band.last) {
+    try {
+      band.done = std::async(std::launch::async, [&band] { return Compress(band); });
+      started = true;
+    } catch (const std::system_error&) {
+      // no thread to be had: compressed here
+    }
+  }
+  if (!started) {
+    std::promise<bool> compressed;
+    compressed.set_value(Compress(band));
+    band.done = compressed.get_future();
+  }
+  ++inFlight_;
+  if (band.last) return {};
+  Band& next = bands_[current_ = (current_ + 1) % bands_.size()];
+  const size_t keep = std::min(band.rows.size(), kWindowBytes);
+  next.window.assign(band.rows.end() - static_cast<std::ptrdiff_t>(keep), band.rows.end());
+  next.rows.clear();
+  next.compressed.clear();
+  next.last = false;
+  return {};
+}
+
+// Waits for the oldest band in flight and writes it as one IDAT chunk; the
+// last one ends with the checksum of the whole stream.
+std::string PngEncoder::FinishOldest(AtomicFileWriter& file) {
+  Band& band = bands_[oldest_];
+  oldest_ = (oldest_ + 1) % bands_.size();
+  --inFlight_;
+  if (!band.done.get()) return "cannot compress";
+  adler_ = adler32_combine(adler_, band.adler, static_cast<z_off_t>(band.rows.size()));
+  if (band.last) {
+    uint8_t checksum[4];
+    Put32(checksum, static_cast<uint32_t>(adler_));
+    band.compressed.insert(band.compressed.end(), std::begin(checksum), std::end(checksum));
+  }
+  return WriteChunk("IDAT", band.compressed, file);
 }
 
 std::string PngEncoder::End(AtomicFileWriter& file) {
-  if (std::string reason = Compress(Z_FINISH, file); !reason.empty()) return reason;
-  return WriteChunk("IEND", {}, file);
-}
-
-// Compresses the rows waiting; each full chunk of output is written as an
-// IDAT chunk, and with Z_FINISH the last, shorter one as well.
-std::string PngEncoder::Compress(int flush, AtomicFileWriter& file) {
-  zlib_.next_in = rows_.data();
-  zlib_.avail_in = static_cast<uInt>(rowsUsed_);
-  for (;;) {
-    const int status = deflate(&zlib_, flush);
-    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return "cannot compress";
-    const bool done = flush == Z_FINISH ? status == Z_STREAM_END : zlib_.avail_in == 0;
-    if (zlib_.avail_out == 0 || (done && flush == Z_FINISH)) {
-      const size_t data = kChunkDataBytes - zlib_.avail_out;
-      if (std::string reason = WriteChunk("IDAT", {compressed_.data(), data}, file); !reason.empty()) return reason;
-      zlib_.next_out = compressed_.data();
-      zlib_.avail_out = kChunkDataBytes;
-    }
-    if (done) break;
+  bands_[current_].last = true;
+  if (std::string reason = StartBand(file); !reason.empty()) return reason;
+  while (inFlight_ > 0) {
+    if (std::string reason = FinishOldest(file); !reason.empty()) return reason;
   }
-  rowsUsed_ = 0;
-  return {};
+  return WriteChunk("IEND", {}, file);
 }
 
 }  // namespace asg::cli

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <future>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@ namespace asg::cli {
 
 class PngEncoder final : public ImageEncoder {
  public:
-  PngEncoder() = default;
+  // A large picture is compressed in bands of rows, on up to `threads`
+  // threads at once; the file's bytes do not depend on the number.
+  explicit PngEncoder(unsigned threads = 1);
   PngEncoder(const PngEncoder&) = delete;
   PngEncoder& operator=(const PngEncoder&) = delete;
   ~PngEncoder() override;
@@ -27,17 +30,33 @@ class PngEncoder final : public ImageEncoder {
   std::string End(AtomicFileWriter& file) override;
 
  private:
-  std::string Compress(int flush, AtomicFileWriter& file);
+  // Filtered rows compressed as one piece of the image's deflate stream:
+  // each band but the last ends on a byte boundary, so the pieces join.
+  struct Band {
+    z_stream zlib{};
+    bool zlibReady = false;
+    std::vector<uint8_t> rows;    // filtered rows: a filter byte, then RGBA
+    std::vector<uint8_t> window;  // the last bytes of the band before, which this one may refer to
+    std::vector<uint8_t> compressed;
+    uLong adler = 0;  // of `rows`
+    bool last = false;
+    std::future<bool> done;  // false when zlib failed
+  };
+  static bool Compress(Band& band);
+  std::string StartBand(AtomicFileWriter& file);
+  std::string FinishOldest(AtomicFileWriter& file);
   std::string WriteChunk(const char (&type)[5], std::span<const uint8_t> data, AtomicFileWriter& file);
+  void WaitForAll();
 
-  z_stream zlib_{};
-  bool zlibReady_ = false;
+  unsigned threads_;
+  std::vector<Band> bands_;  // a ring: bands in flight, oldest first from `oldest_`
+  size_t oldest_ = 0;
+  size_t inFlight_ = 0;
+  size_t current_ = 0;  // the band being filled
   uint32_t width_ = 0;
-  std::vector<uint8_t> rows_;  // filtered rows waiting for the compressor: a filter byte, then RGBA
-  size_t rowsUsed_ = 0;
-  std::vector<uint8_t> above_;       // RGBA of the row above, zeros above the top row
-  std::vector<uint8_t> compressed_;  // the compressor's output for the next IDAT chunk
-  std::vector<uint8_t> out_;         // whole chunks on their way to the file
+  uLong adler_ = 1;            // of the whole stream's data so far
+  std::vector<uint8_t> above_;  // RGBA of the row above, zeros above the top row
+  std::vector<uint8_t> out_;    // whole chunks on their way to the file
 };
 
 }  // namespace asg::cli

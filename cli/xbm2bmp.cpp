@@ -231,7 +231,7 @@ struct InputIdentities {
 
 // What one thread of a run keeps from file to file.
 struct Worker {
-  explicit Worker(MappingGuard* guard) : converter(guard) {}
+  Worker(MappingGuard* guard, unsigned pngThreads) : converter(guard), png(pngThreads) {}
   XbmConverter converter;
   PngEncoder png;
 };
@@ -303,10 +303,16 @@ int Main(const std::vector<fs::path>& args) {
     const InputIdentities inputs(jobs);
     const OutputOptions output{options.flush, &temporaryFiles};
     const Run run{inputs, output, options.png};
+    const std::vector<size_t> sameOutput = SameOutputGroups(jobs);
+    const size_t files = sameOutput.empty() ? 0 : *std::max_element(sameOutput.begin(), sameOutput.end()) + 1;
     unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    threads = std::min({threads, kMostThreads, static_cast<unsigned>(std::max<size_t>(jobs.size(), 1))});
+    threads = std::min(threads, kMostThreads);
+    // Threads that no file of the run needs go to compressing large PNG files.
+    const unsigned fileThreads = static_cast<unsigned>(std::clamp<size_t>(files, 1, threads));
     std::vector<std::unique_ptr<Worker>> workers;
-    for (unsigned i = 0; i < threads; ++i) workers.push_back(std::make_unique<Worker>(&mappedInputs));
+    for (unsigned i = 0; i < fileThreads; ++i) {
+      workers.push_back(std::make_unique<Worker>(&mappedInputs, threads / fileThreads));
+    }
     BatchWork work;
     work.convert = [&](size_t job, unsigned worker) {
       Outcome outcome;
@@ -323,7 +329,7 @@ int Main(const std::vector<fs::path>& args) {
       Report(outcome, jobs[job], console);
       console.Progress(++reported);
     };
-    RunBatch(SameOutputGroups(jobs), threads, work);
+    RunBatch(sameOutput, fileThreads, work);
   }
   if (batch) {
     char summary[96];

@@ -41,7 +41,7 @@ def picture(width, height, gaps):
 
 cases = {}  # name -> (width, height, pixels, file bytes)
 for width, height, gaps in [(1, 1, 0.0), (3, 2, 0.5), (5, 7, 0.3), (7, 3, 0.9), (64, 48, 0.4),
-                            (301, 20, 0.2), (2048, 3, 0.5)]:
+                            (301, 20, 0.2), (2048, 3, 0.5), (2048, 300, 0.3)]:
     pixels = picture(width, height, gaps)
     name = "skip_%dx%d" % (width, height)
     cases[name] = (width, height, pixels,
@@ -66,6 +66,10 @@ subprocess.run([xbm2bmp, "--png", "-d", os.path.join(work, "png")] + inputs, che
 subprocess.run([xbm2bmp, "-d", os.path.join(work, "bmp")] + inputs, check=True)
 one = os.path.join(work, "one.png")
 subprocess.run([xbm2bmp, "--png", inputs[0], one], check=True)  # a single file, named as given
+# A picture of several bands, compressed on one thread and on three.
+large = os.path.join(work, "in", "skip_2048x300.xbm")
+for threads in ("1", "3"):
+    subprocess.run([xbm2bmp, "-j", threads, "--png", large, os.path.join(work, "large-j%s.png" % threads)], check=True)
 
 failures = []
 
@@ -104,6 +108,11 @@ first_name = sorted(cases)[0]
 with open(one, "rb") as a, open(os.path.join(work, "png", first_name + ".png"), "rb") as b:
     if a.read() != b.read():
         failures.append("one file and a batch give different PNG bytes for " + first_name)
+
+large_pngs = [os.path.join(work, name) for name in ("large-j1.png", "large-j3.png", "png/skip_2048x300.png")]
+large_bytes = [open(path, "rb").read() for path in large_pngs]
+if large_bytes[1:] != large_bytes[:1] * 2:
+    failures.append("a large picture gives different PNG bytes on one thread, on three and in a batch")
 
 for failure in failures:
     print(failure, file=sys.stderr)
