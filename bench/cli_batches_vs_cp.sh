@@ -5,39 +5,28 @@
 #   -d, 2000 sprites of 64x48 into a new folder      xbm2bmp <= 0.75x cp (on 2 cores)
 #   -r, a tree of 20,000 sprites in 200 folders      xbm2bmp <= 1x cp -r
 #   --png, one 2048x2048 sprite                      PNG <= 3x BMP
+#     (two sprites: striped rows of flat colours, and a shaded figure with gaps)
 # xbm2bmp runs on one thread per core unless -j says otherwise; the -j 1 runs
 # show what the threads bring.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-build=${ASG_BENCH_BUILD:-build/cli-release}  # another folder keeps builds apart
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DASG_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target xbm2bmp >/dev/null
-xbm2bmp="$root/$build/cli/xbm2bmp"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/asg-batch-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/cli_bench_setup.sh"
 echo "($(nproc) cores; files in $work)"
 
 python3 - "$root/scripts" <<'PY'
 import os, random, sys
 sys.path.insert(0, sys.argv[1])
-from xbm_files import plain_xbm, skip_run_picture, rgb565
+from xbm_files import skip_run_picture, rgb565, striped_xbm
 
-def sprite(width, height, seed):
-    row = [((x * 7 + seed) & 0x1F) << 11 | ((x + seed * 3) & 0x3F) << 5 | (x * 5 & 0x1F) for x in range(width)]
-    return plain_xbm(width, height, row * height)
 
 os.makedirs("sprites")
 for i in range(2000):
-    open("sprites/s%04d.xbm" % i, "wb").write(sprite(64, 48, i))
+    open("sprites/s%04d.xbm" % i, "wb").write(striped_xbm(64, 48, i))
 for folder in range(200):
     path = "tree/part%d/f%03d" % (folder % 10, folder)
     os.makedirs(path)
     for i in range(100):
-        open("%s/s%03d.xbm" % (path, i), "wb").write(sprite(64, 48, folder + i))
+        open("%s/s%03d.xbm" % (path, i), "wb").write(striped_xbm(64, 48, folder + i))
 
+open("striped.xbm", "wb").write(striped_xbm(2048, 2048, 1))
 # A large sprite as the game has them: a figure of shaded blobs with a little
 # noise on a background of gaps.
 rng = random.Random(1)
@@ -67,11 +56,15 @@ hf tree --min-runs 5 \
   -n xbm2bmp --prepare "rm -rf out-tree" "$xbm2bmp -r -d out-tree tree" \
   -n "xbm2bmp -j 1" --prepare "rm -rf out-tree" "$xbm2bmp -j 1 -r -d out-tree tree" \
   -n cp --prepare "rm -rf out-tree" "cp -r tree out-tree"
-echo "== --png: one 2048x2048 sprite (a figure with gaps), against its BMP"
+echo "== --png: one 2048x2048 sprite (striped rows), against its BMP"
+hf png-striped --min-runs 15 \
+  -n png --prepare "rm -f striped.png" "$xbm2bmp --png striped.xbm striped.png" \
+  -n bmp --prepare "rm -f striped.bmp" "$xbm2bmp striped.xbm striped.bmp"
+echo "== --png: one 2048x2048 sprite (a shaded figure with gaps), against its BMP"
 hf png-figure --min-runs 15 \
   -n png --prepare "rm -f figure.png" "$xbm2bmp --png figure.xbm figure.png" \
   -n bmp --prepare "rm -f figure.bmp" "$xbm2bmp figure.xbm figure.bmp"
-ls -l figure.xbm figure.png figure.bmp | awk '{print "   " $5 " bytes  " $9}'
+ls -l striped.png figure.xbm figure.png figure.bmp | awk '{print "   " $5 " bytes  " $9}'
 
 echo
 echo "== ratios (mean times)"
@@ -81,6 +74,7 @@ goals = [("batch-new", "-d, 2000 sprites, new folder", "xbm2bmp", "cp", 0.75),
          ("batch-new", "-d -j 1, 2000 sprites, new folder", "xbm2bmp -j 1", "cp", None),
          ("tree", "-r, 20,000 sprites in 200 folders", "xbm2bmp", "cp", 1.0),
          ("tree", "-r -j 1, 20,000 sprites in 200 folders", "xbm2bmp -j 1", "cp", None),
+         ("png-striped", "--png, one 2048x2048 striped, against BMP", "png", "bmp", 3.0),
          ("png-figure", "--png, one 2048x2048 figure, against BMP", "png", "bmp", 3.0)]
 for name, label, mine, theirs, goal in goals:
     means = {r["command"]: r["mean"] for r in json.load(open(name + ".json"))["results"]}

@@ -7,30 +7,17 @@
 # and then the peak memory of xbm2bmp on sparse files far larger than their pictures.
 # Over existing files outputs are put in place by a plain rename, for which ext4
 # starts writing the new data out before it returns: that costs some speed.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-build=${ASG_BENCH_BUILD:-build/cli-release}  # another folder keeps builds apart
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DASG_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target xbm2bmp >/dev/null
-xbm2bmp="$root/$build/cli/xbm2bmp"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/asg-cli-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/cli_bench_setup.sh"
 mkdir sprites
 
 python3 - "$root/scripts" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
-from xbm_files import plain_xbm
-def sprite(width, height, seed):
-    row = [((x * 7 + seed) & 0x1F) << 11 | ((x + seed * 3) & 0x3F) << 5 | (x * 5 & 0x1F) for x in range(width)]
-    return plain_xbm(width, height, row * height)
-open("big.xbm", "wb").write(sprite(2048, 2048, 1))
-open("small.xbm", "wb").write(sprite(64, 48, 2))
+from xbm_files import striped_xbm
+open("big.xbm", "wb").write(striped_xbm(2048, 2048, 1))
+open("small.xbm", "wb").write(striped_xbm(64, 48, 2))
 for i in range(2000):
-    open("sprites/s%04d.xbm" % i, "wb").write(sprite(64, 48, i))
+    open("sprites/s%04d.xbm" % i, "wb").write(striped_xbm(64, 48, i))
 PY
 
 hf() { hyperfine --style basic --warmup 3 --export-json "$1.json" "${@:2}"; }

@@ -44,6 +44,13 @@ def plain_xbm(width, height, pixels, encoding=0, extra=b""):
     return header(width, height, encoding, extra) + words(pixels)
 
 
+def striped_xbm(width, height, seed):
+    """Plain rows that all repeat one row of colours varying along it, in a
+    way that `seed` shifts: sprites for batches that differ from file to file."""
+    row = [((x * 7 + seed) & 0x1F) << 11 | ((x + seed * 3) & 0x3F) << 5 | (x * 5 & 0x1F) for x in range(width)]
+    return plain_xbm(width, height, row * height)
+
+
 def skip_run_row(row):
     """One skip-run row from its pixels: a word, or None where the row stores none."""
     out = bytearray()
