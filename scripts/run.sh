@@ -14,7 +14,7 @@ cd "$root"
 bash scripts/deps.sh
 source scripts/wine-env.sh
 
-[ "$ASG_WIN_ARCH" = win64 ] && echo "This machine cannot run 32-bit x86 programs: starting the 64-bit build"
+[ "$ASG_WIN_ARCH" = win64 ] && echo "Starting the 64-bit build: $asg_win_arch_why"
 cmake -S . -B "$ASG_WIN_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(asg_windows_toolchain "$ASG_WIN_ARCH")" >/dev/null
 cmake --build "$ASG_WIN_BUILD" --target ASGXBMConverter
 exe="$ASG_WIN_BUILD/app/ASGXBMConverter.exe"

@@ -39,7 +39,7 @@ cmake --build "build/$other" --target ASGXBMConverter xbm2bmp
 ctest --test-dir "build/$other" --output-on-failure -R '^windows_imports$'
 
 if [ "$ASG_WIN_ARCH" = win64 ]; then
-  echo "== This machine cannot run 32-bit x86 programs: the Windows tests run on the 64-bit build under wine64"
+  echo "== The Windows tests run on the 64-bit build under wine64: $asg_win_arch_why"
 fi
 echo "== $ASG_WIN_ARCH Windows build, tests under Wine"
 configure_windows "$ASG_WIN_ARCH"

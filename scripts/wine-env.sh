@@ -9,13 +9,22 @@
 #   ASG_WINE         the Wine loader: "$ASG_WINE" PROGRAM.exe ARGS... (also wineboot.exe, reg.exe, winepath.exe)
 #   ASG_WINESERVER   the prefix's wineserver (-w waits for it to end, -k ends it)
 #   WINEPREFIX (one per architecture, reused between runs), WINEARCH, WINEDEBUG, WINEDLLOVERRIDES
+#   asg_win_arch_why why this build: found out here, or chosen by hand
 # and the functions
 #   asg_wine_prefix              creates the prefix once (about 15 s)
 #   asg_windows_toolchain ARCH   the CMake toolchain file of a Windows build
 asg_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 if [ -z "${ASG_WIN_ARCH:-}" ]; then
-  if bash "$asg_root/scripts/can-run-i386.sh"; then ASG_WIN_ARCH=win32; else ASG_WIN_ARCH=win64; fi
+  if bash "$asg_root/scripts/can-run-i386.sh"; then
+    ASG_WIN_ARCH=win32
+    asg_win_arch_why="this machine runs 32-bit x86 programs"
+  else
+    ASG_WIN_ARCH=win64
+    asg_win_arch_why="this machine cannot run 32-bit x86 programs"
+  fi
+else
+  asg_win_arch_why="ASG_WIN_ARCH=$ASG_WIN_ARCH chosen by hand"
 fi
 case "$ASG_WIN_ARCH" in
   win32) ASG_WINE=/usr/lib/wine/wine ;;
