@@ -38,11 +38,16 @@ std::string DisplayName(const std::filesystem::path& path) {
 #endif
 }
 
-Console::Console(size_t total, bool wantProgress)
-    : total_(total), showProgress_(wantProgress && StderrIsTerminal()) {}
+Console::Console(bool wantProgress) : showProgress_(wantProgress && StderrIsTerminal()) {}
 
+// A name with a line break or an escape sequence in it would break the one
+// line a message takes, or act on the terminal.
 void Console::Message(const std::filesystem::path& name, std::string_view text) {
-  Message(DisplayName(name) + ": " + std::string(text));
+  std::string shown = DisplayName(name);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  Message(shown + ": " + std::string(text));
 }
 
 void Console::Message(std::string_view text) {

@@ -14,11 +14,12 @@ std::string DisplayName(const std::filesystem::path& path);
 
 class Console {
  public:
-  // `total`: the number of inputs, for the "done/total" progress, which is
-  // shown only when asked for and stderr is a terminal.
-  Console(size_t total, bool wantProgress);
+  // Progress is shown only when asked for and stderr is a terminal.
+  explicit Console(bool wantProgress);
+  // The number of inputs, for the "done/total" progress.
+  void SetTotal(size_t total) { total_ = total; }
 
-  // "xbm2bmp: NAME: text"
+  // "xbm2bmp: NAME: text", control characters of NAME shown as "?"
   void Message(const std::filesystem::path& name, std::string_view text);
   // "xbm2bmp: text"
   void Message(std::string_view text);
@@ -32,7 +33,7 @@ class Console {
   void Write(std::string_view utf8);
   void ClearProgress();
 
-  size_t total_;
+  size_t total_ = 0;
   bool showProgress_;
   std::atomic<size_t> progressWidth_{0};  // characters of the progress text on screen now
 };

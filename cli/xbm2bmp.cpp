@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <cwctype>
 #include <exception>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +17,7 @@
 #include "cli/interruption.h"
 #include "cli/mapped_input_guard.h"
 #include "cli/ordered_batch.h"
+#include "cli/output_groups.h"
 #include "cli/png_encoder.h"
 #include "cli/source_tree.h"
 #include "cli/wildcards.h"
@@ -138,7 +137,7 @@ std::string ParseArguments(const std::vector<fs::path>& args, Options& options) 
       if (options.threads == 0) return "-j needs a number of threads from 1 to " + std::to_string(kMostThreads);
     } else if (IsOption(arg, "-d")) {
       if (batch) return "-d given twice";
-      if (i + 1 == args.size()) return "-d needs an output folder";
+      if (i + 1 == args.size() || LooksLikeOption(args[i + 1])) return "-d needs an output folder";
       batch = true;
       options.output = args[++i];
     } else {
@@ -163,7 +162,6 @@ std::string ParseArguments(const std::vector<fs::path>& args, Options& options) 
 struct Job {
   fs::path input;
   fs::path output;
-  bool makeFolder = false;       // the output's folder is made first, where missing
   std::string unreadableFolder;  // the input is a folder below a tree that could not be read: why
 };
 
@@ -173,39 +171,22 @@ fs::path BatchOutputPath(const fs::path& folder, const fs::path& input, const ch
 }
 
 std::vector<Job> Jobs(const Options& options) {
-  if (options.mode == Options::Mode::Single) return {{options.inputs.front(), options.output, false, {}}};
+  if (options.mode == Options::Mode::Single) return {{options.inputs.front(), options.output, {}}};
   const char* extension = options.png ? "png" : "bmp";
   std::vector<Job> jobs;
   for (const fs::path& input : options.inputs) {
     std::error_code ec;
     if (!options.trees || !fs::is_directory(input, ec)) {
-      jobs.push_back({input, BatchOutputPath(options.output, input, extension), false, {}});
+      jobs.push_back({input, BatchOutputPath(options.output, input, extension), {}});
       continue;
     }
     for (TreeEntry& entry : XbmFilesUnder(input)) {
       const fs::path folder = options.output / entry.relative;
       fs::path output = BatchOutputPath(folder, entry.file, extension);
-      jobs.push_back({std::move(entry.file), std::move(output), !entry.relative.empty(), std::move(entry.unreadable)});
+      jobs.push_back({std::move(entry.file), std::move(output), std::move(entry.unreadable)});
     }
   }
   return jobs;
-}
-
-// Jobs of one group write the same file: the same path after ".." and "."
-// are resolved, on Windows without regard to case, as its file systems
-// compare names.
-std::vector<size_t> SameOutputGroups(const std::vector<Job>& jobs) {
-  std::map<fs::path::string_type, size_t> groupOf;
-  std::vector<size_t> groups;
-  groups.reserve(jobs.size());
-  for (const Job& job : jobs) {
-    fs::path::string_type key = job.output.lexically_normal().native();
-#ifdef _WIN32
-    for (wchar_t& c : key) c = static_cast<wchar_t>(towlower(c));
-#endif
-    groups.push_back(groupOf.emplace(std::move(key), groupOf.size()).first->second);
-  }
-  return groups;
 }
 
 // What the inputs of a run are, by identity, so that no output replaces one
@@ -246,11 +227,6 @@ struct Run {
 Outcome ConvertOne(const Job& job, const Run& run, Worker& worker) {
   if (!job.unreadableFolder.empty()) return Outcome::Failed(Outcome::Subject::Input, job.unreadableFolder);
   if (run.inputs.Include(job.output)) return Outcome::Failed(Outcome::Subject::Output, "would overwrite an input");
-  if (job.makeFolder) {
-    std::error_code ec;
-    fs::create_directories(job.output.parent_path(), ec);
-    if (ec) return Outcome::Failed(Outcome::Subject::Output, "cannot create its folder: " + ec.message());
-  }
   if (run.png) return worker.converter.Convert(job.input, job.output, run.output, worker.png);
   return worker.converter.Convert(job.input, job.output, run.output);
 }
@@ -275,7 +251,7 @@ void Report(const Outcome& outcome, const Job& job, Console& console) {
 int Main(const std::vector<fs::path>& args) {
   Options options;
   if (const std::string problem = ParseArguments(args, options); !problem.empty()) {
-    Console(0, false).Message(problem + "\nTry 'xbm2bmp --help'.");
+    Console(false).Message(problem + "\nTry 'xbm2bmp --help'.");
     return kExitUsage;
   }
   if (options.mode == Options::Mode::Help) {
@@ -288,22 +264,25 @@ int Main(const std::vector<fs::path>& args) {
   }
 
   const bool batch = options.mode == Options::Mode::Batch;
+  Console console(batch);
+  Tally tally;
+  TemporaryFiles temporaryFiles;
+  EndRunOnInterruption(console, tally, batch, temporaryFiles);  // before a long walk through trees
   std::error_code ec;
   if (options.trees) fs::create_directories(options.output, ec);
   const std::vector<Job> jobs = Jobs(options);
-  Console console(jobs.size(), batch);
-  Tally tally;
-  TemporaryFiles temporaryFiles;
-  EndRunOnInterruption(console, tally, batch, temporaryFiles);
-  if (batch && !fs::is_directory(options.output, ec)) {
-    console.Message(options.output, options.trees ? "cannot create the output folder" : "no such output folder");
+  console.SetTotal(jobs.size());
+  if (batch && !fs::is_directory(options.output)) {
+    console.Message(options.output, ec ? "cannot create the output folder: " + ec.message() : "no such output folder");
     tally.failed = jobs.size();
   } else {
     MappedInputGuard mappedInputs;
     const InputIdentities inputs(jobs);
-    const OutputOptions output{options.flush, &temporaryFiles};
+    const OutputOptions output{options.flush, &temporaryFiles, options.trees};
     const Run run{inputs, output, options.png};
-    const std::vector<size_t> sameOutput = SameOutputGroups(jobs);
+    std::vector<fs::path> outputs;
+    for (const Job& job : jobs) outputs.push_back(job.output);
+    const std::vector<size_t> sameOutput = SameOutputGroups(outputs);
     const size_t files = sameOutput.empty() ? 0 : *std::max_element(sameOutput.begin(), sameOutput.end()) + 1;
     unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = std::min(threads, kMostThreads);

@@ -101,9 +101,18 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target) {
   return target.parent_path() / std::filesystem::path(name);
 }
 
-bool IsFolder(const std::filesystem::path& path) {
+// Why the existing `target` (a link followed) must not be replaced: a folder,
+// or elsewhere than on Windows, anything but a regular file, such as a device
+// or a FIFO that another program reads. Empty when it may be replaced.
+std::string TargetProblem(const std::filesystem::path& target) {
+#ifdef _WIN32
   std::error_code ignored;
-  return std::filesystem::is_directory(path, ignored);
+  return std::filesystem::is_directory(target, ignored) ? "is a folder" : "";
+#else
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return FileKindText(st.st_mode);
+#endif
 }
 
 constexpr size_t kLargestIo = 1u << 30;  // bytes per read or write call
@@ -349,7 +358,7 @@ bool MarkForDeletion(HANDLE h, bool deleteOnClose) {
 std::string AtomicFileWriter::Create(const std::filesystem::path& target) {
   Discard();
   target_ = target;
-  if (IsFolder(target)) return "is a folder";
+  if (std::string problem = TargetProblem(target); !problem.empty()) return problem;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path temp = TemporaryNameBeside(target);
     DWORD error = 0;
@@ -468,7 +477,7 @@ void AtomicFileWriter::Discard() {
 std::string AtomicFileWriter::Create(const std::filesystem::path& target) {
   Discard();
   target_ = target;
-  if (IsFolder(target)) return "is a folder";
+  if (std::string problem = TargetProblem(target); !problem.empty()) return problem;
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
 #ifdef O_TMPFILE
   if (CanNameUnnamedFiles()) {

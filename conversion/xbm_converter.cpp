@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "conversion/xbm_decoder.h"
@@ -22,6 +23,13 @@ Outcome NoPixels(int32_t width, int32_t height) {
 }
 
 Outcome OutOfMemory() { return Outcome::Failed(Outcome::Subject::Input, "out of memory"); }
+
+// An empty string, or why the folder of `output` is missing and cannot be made.
+std::string MakeFolderOf(const std::filesystem::path& output) {
+  std::error_code ec;
+  if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path(), ec);
+  return ec ? "cannot create its folder: " + ec.message() : std::string();
+}
 
 }  // namespace
 
@@ -104,7 +112,8 @@ Outcome XbmConverter::Convert(const std::filesystem::path& input, const std::fil
                                                             : InputFailed(decoder.result().reason);
       } else {
         AtomicFileWriter file(options.flush, options.temporaryNames);
-        std::string reason = file.Create(output);
+        std::string reason = options.makeFolders ? MakeFolderOf(output) : std::string();
+        if (reason.empty()) reason = file.Create(output);
         if (!reason.empty()) {
           outcome = OutputFailed(decoder, std::move(reason));
         } else {

@@ -36,6 +36,7 @@ struct Outcome {
 struct OutputOptions {
   AtomicFileWriter::Flush flush = AtomicFileWriter::Flush::ToCache;
   TemporaryNames* temporaryNames = nullptr;  // where the writers note their temporary files
+  bool makeFolders = false;                   // an output's missing folders are made before it is written
 };
 
 // Writes a picture held in memory to `output`, byte for byte; an existing

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -177,19 +178,50 @@ TEST_F(BatchTest, TreesAreMirroredBelowTheOutputFolder) {
   Put("tree/sub/deeper/d.b.xbm", a);
   Put("tree/sub/deeper/plain", a);
   fs::create_directories(In("tree/empty"));
+  Put("tree/broken/x.xbm", {'x'});
+  Put("tree/nothing/z.xbm", PlainXbm(0, 5, {}));
   Put("loose.xbm", b);
   const fs::path out = root_ / "made" / "out";  // made by the run
   const test::ProcessResult have = Run({"-r", "-d", out, In("tree"), In("loose.xbm")});
-  ASSERT_EQ(have.exitCode, 0) << have.err;
-  EXPECT_NE(have.err.find("xbm2bmp: 5 converted, 0 failed, 0 skipped"), std::string::npos) << have.err;
+  ASSERT_EQ(have.exitCode, 1) << have.err;
+  EXPECT_NE(have.err.find("x.xbm: ends in the header"), std::string::npos) << have.err;
+  EXPECT_NE(have.err.find("xbm2bmp: 5 converted, 1 failed, 1 skipped"), std::string::npos) << have.err;
   const auto files = FilesBelow(out);
   EXPECT_EQ(Names(files), " B.bmp a.bmp loose.bmp sub/c.bmp sub/deeper/d.bmp");
   EXPECT_EQ(files.at("sub/c.bmp"), test::DecodedBmp(c));
   EXPECT_EQ(files.at("B.bmp"), test::DecodedBmp(b));
-  EXPECT_FALSE(fs::exists(out / "empty")) << "a folder without sprites is not made";
+  for (const char* unmade : {"empty", "broken", "nothing"}) {
+    EXPECT_FALSE(fs::exists(out / unmade)) << unmade << ": a folder without outputs is made";
+  }
+}
+
+// Whatever the threads, a file and a folder of the same name in a tree meet
+// as on one thread: the file is written, the folder's files fail.
+TEST_F(BatchTest, TreeWithAFolderNamedLikeAnOutputIsConvertedAsOnOneThread) {
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "k" + std::to_string(i);
+    Put("tree/" + name + ".xbm", test::PatternXbm(300, 50));
+    Put("tree/" + name + ".bmp/a.xbm", PlainXbm(1, 1, {0xF800}));
+  }
+  const test::ProcessResult serial = Run({"-j", "1", "-r", "-d", Out("out"), In("tree")});
+  const auto want = FilesBelow(root_ / "out");
+  ASSERT_EQ(want.size(), 12u) << Names(want);
+  for (int run = 0; run < 3; ++run) {
+    const test::ProcessResult have = Run({"-j", "4", "-r", "-d", Out("out"), In("tree")});
+    EXPECT_EQ(have.err, serial.err);
+    EXPECT_TRUE(FilesBelow(root_ / "out") == want) << "have" << Names(FilesBelow(root_ / "out"));
+  }
 }
 
 #ifndef _WIN32
+// A name with a line break or an escape in it stays on the one line of its message.
+TEST_F(BatchTest, ControlCharactersOfNamesAreNotWrittenToTheTerminal) {
+  const test::ProcessResult have = Run({"-d", Out("out"), In("line\nbreak\x1B[31m.xbm")});
+  EXPECT_EQ(have.exitCode, 1);
+  EXPECT_NE(have.err.find("line?break?[31m.xbm: cannot be opened"), std::string::npos) << have.err;
+  EXPECT_EQ(std::count(have.err.begin(), have.err.end(), '\n'), 2) << have.err;
+}
+
 // Links to folders are not followed, so a link loop ends; links to files are
 // taken. A folder that cannot be read is reported in its place, counts as
 // failed, and the rest of the tree is converted.

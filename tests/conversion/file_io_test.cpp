@@ -120,6 +120,31 @@ TEST_F(FileIoTest, FolderAsTargetIsRefusedAndStaysWhereItIs) {
   EXPECT_EQ(Entries(), before) << "temporary file left behind";
 }
 
+#ifndef _WIN32
+// A FIFO that another program reads, or a device (reached directly or through
+// a link, as /dev/stdout is), is refused and stays what it was.
+TEST_F(FileIoTest, TargetThatIsNotARegularFileIsRefusedAndStays) {
+  ASSERT_EQ(mkfifo((dir_ / "pipe.bmp").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir_ / "null.bmp");
+  fs::create_symlink(dir_ / "pipe.bmp", dir_ / "to-pipe.bmp");
+  const struct {
+    const char* name;
+    const char* reason;
+    fs::file_type type;  // of the entry itself, afterwards
+  } cases[] = {
+      {"pipe.bmp", "is a FIFO, not a regular file", fs::file_type::fifo},
+      {"null.bmp", "is a device, not a regular file", fs::file_type::symlink},
+      {"to-pipe.bmp", "is a FIFO, not a regular file", fs::file_type::symlink},
+  };
+  const std::set<fs::path> before = Entries();
+  for (const auto& c : cases) {
+    EXPECT_EQ(WriteFileAtomically(dir_ / c.name, Bytes("new content")), c.reason) << c.name;
+    EXPECT_EQ(fs::symlink_status(dir_ / c.name).type(), c.type) << c.name << " was replaced";
+  }
+  EXPECT_EQ(Entries(), before) << "temporary file left behind";
+}
+#endif
+
 // The temporary name is short, so every name the folder accepts can be written:
 // up to 255 bytes, new or replacing a file.
 TEST_F(FileIoTest, LongestNamesAreWrittenNewAndReplaced) {
