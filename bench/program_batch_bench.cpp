@@ -259,7 +259,13 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("%-58s        %8.1f ms\n", "xbm2bmp.exe -d, the batch (the difference of the medians)", cliBatch * 1e3);
   PrintLine("the core's XbmConverter::Convert, in process (reference)", figures.core);
   const double ratio = Median(figures.program) / cliBatch;
-  std::printf("\nratio program / xbm2bmp batch: %.2f  (goal <= %.1f: %s)\n", ratio, kGoal,
-              ratio <= kGoal ? "meets" : "MISSES");
+  // Each round's two batches ran one right after the other: their ratios
+  // drift less with what else the machine does than the medians do.
+  std::vector<double> paired;
+  for (size_t i = 0; i < figures.program.size(); ++i) {
+    paired.push_back(figures.program[i] / (figures.cli[i] - Median(figures.cliStart)));
+  }
+  std::printf("\nratio program / xbm2bmp batch: %.2f  (goal <= %.1f: %s); round by round, median %.2f\n", ratio,
+              kGoal, ratio <= kGoal ? "meets" : "MISSES", Median(paired));
   return 0;
 }

@@ -37,7 +37,7 @@ work_path=$(windows_path "$work")
 # started on the virtual one.
 "$ASG_WINESERVER" -w
 
-echo "== $ASG_WIN_ARCH build under $("$ASG_WINE" --version), $(nproc) processors"
+echo "== $ASG_WIN_ARCH build under $("$ASG_WINE" --version), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$ASG_WINE" "$root/$build/bench/program_batch_bench.exe" "$xbm2bmp_path" "$work_path" "$runs" "${cli_options[@]}"
 "$ASG_WINESERVER" -w
