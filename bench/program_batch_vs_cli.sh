@@ -23,7 +23,7 @@ xbm2bmp="$root/$build/cli/xbm2bmp.exe"
 # Threads are chosen with -j where xbm2bmp has it; without it a batch is
 # already the one-thread run that -j 1 is.
 cli_options=()
-if "$ASG_WINE" "$xbm2bmp" --help 2>/dev/null | tr -d '\r' | grep -qE '(^|[[:space:]])-j([[:space:]]|$)'; then
+if "$ASG_WINE" "$xbm2bmp" --help 2>/dev/null | tr -d '\r' | grep -qE '(^|[^[:alnum:]-])-j\b'; then
   cli_options=(-j 1)
 fi
 
