@@ -48,9 +48,9 @@ void MainWindow::SaveSelected() {
   BatchFolder = FolderDialog->Folder;
 
   platform::Bitmap picture(1, 1);
-  const int count = FileList->Count();
-  for (int index = 0; index < count; ++index) {
-    if (!FileList->Selected(index)) continue;
+  // Asked for at once, not item by item: under Wine every message to a
+  // subclassed control asks the server for the subclass's data.
+  for (const int index : FileList->SelectedIndices()) {
     const std::string item = FileList->Item(index);
     ConvertXbm(*SizeLabel, FileList->Path + item, picture);
     picture.SaveToFile(BatchFolder + "\\" + asg::BatchOutputName(item));

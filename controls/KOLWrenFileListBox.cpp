@@ -110,4 +110,6 @@ int WrenFileListBox::SelectedCount() const {
   return selected;
 }
 
+std::vector<int> WrenFileListBox::SelectedIndices() const { return ListBox.SelectedIndices(); }
+
 std::string WrenFileListBox::Item(int index) const { return ListBox.Item(index); }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/control.h"
 #include "platform/list_box.h"
@@ -36,6 +37,8 @@ class WrenFileListBox : public platform::Owned {
   int Count() const;
   bool Selected(int index) const;
   int SelectedCount() const;  // -1 for an empty list
+  // The indices for which Selected is true, in list order.
+  std::vector<int> SelectedIndices() const;
   std::string Item(int index) const;
 
   // The list box style that bit i of `options` selects, added to the base style.

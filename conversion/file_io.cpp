@@ -134,13 +134,16 @@ std::string InputFile::Open(const std::filesystem::path& path) {
   }
   // Consoles, printers and pipes open like files, but a read may wait forever.
   const DWORD type = GetFileType(h);
-  BY_HANDLE_FILE_INFORMATION info{};
+  // The standard information, not GetFileInformationByHandle: that one also
+  // asks for the volume's serial number, which Wine fetches from another
+  // process, a round trip that costs more than reading a small sprite.
+  FILE_STANDARD_INFO info{};
   std::string reason;
   if (type != FILE_TYPE_DISK) {
     reason = FileTypeText(type);
-  } else if (!GetFileInformationByHandle(h, &info)) {
+  } else if (!GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info)) {
     reason = "cannot be read: " + LastErrorText();
-  } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+  } else if (info.Directory) {
     reason = "is a folder";
   }
   if (!reason.empty()) {
@@ -148,7 +151,7 @@ std::string InputFile::Open(const std::filesystem::path& path) {
     return reason;
   }
   handle_ = h;
-  size_ = uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+  size_ = static_cast<uint64_t>(info.EndOfFile.QuadPart);
   return {};
 }
 

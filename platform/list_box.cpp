@@ -53,6 +53,21 @@ int ListBox::SelState(int index) const {
   return static_cast<int>(Send(LB_GETSEL, static_cast<WPARAM>(index)));
 }
 
+std::vector<int> ListBox::SelectedIndices() const {
+  assert(IsWindow(Handle()));
+  const LRESULT count = Send(LB_GETSELCOUNT);
+  if (count == LB_ERR) {  // a list that selects one item at most
+    const LRESULT index = Send(LB_GETCURSEL);
+    return index == LB_ERR ? std::vector<int>{} : std::vector<int>{static_cast<int>(index)};
+  }
+  std::vector<int> indices(static_cast<size_t>(count));
+  if (count > 0) {
+    const LRESULT got = Send(LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(indices.data()));
+    indices.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
+  }
+  return indices;
+}
+
 int ListBox::CaretIndex() const {
   assert(IsWindow(Handle()));
   const LRESULT index = Send(LB_GETCARETINDEX);

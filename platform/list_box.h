@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/control.h"
 
@@ -26,6 +27,9 @@ class ListBox : public Control {
   void Delete(int index);
   // LB_GETSEL: positive when selected, 0 when not, negative for a bad index.
   int SelState(int index) const;
+  // The indices whose SelState is positive, in ascending order, got in one
+  // query (LB_GETSELITEMS) rather than one message an item.
+  std::vector<int> SelectedIndices() const;
   // LB_GETCARETINDEX: the item with the focus rectangle, selected or not; -1 when there is none.
   int CaretIndex() const;
   void SetCurSel(int index);

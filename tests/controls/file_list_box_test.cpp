@@ -172,6 +172,34 @@ TEST_F(FileListBoxTest, SelectionQueriesAtTheirBoundaries) {
   EXPECT_EQ(list.Item(-1), "");
 }
 
+TEST_F(FileListBoxTest, SelectedIndicesAreTheSelectedItemsInListOrder) {
+  EXPECT_EQ(list.SelectedIndices(), std::vector<int>{}) << "empty list";
+  list.SetPath(sprites);
+  ASSERT_EQ(list.Count(), 7);
+  const std::vector<std::vector<int>> selections = {{}, {0}, {6}, {0, 6}, {1, 2, 4}, {0, 1, 2, 3, 4, 5, 6}};
+  for (const std::vector<int>& selection : selections) {
+    list.ListBox.Send(LB_SETSEL, FALSE, -1);
+    // Last first, so that list order differs from the order of selecting.
+    for (auto index = selection.rbegin(); index != selection.rend(); ++index) {
+      list.ListBox.Send(LB_SETSEL, TRUE, *index);
+    }
+    std::vector<int> selected;
+    for (int i = 0; i < list.Count(); ++i) {
+      if (list.Selected(i)) selected.push_back(i);
+    }
+    ASSERT_EQ(selected, selection);
+    EXPECT_EQ(list.SelectedIndices(), selection) << "have other indices than Selected tells, item by item";
+  }
+
+  WrenFileListBox& single = NewWrenFileListBox(form, 0);  // selects one item at most
+  single.Mask = "*.xbm";
+  single.SetPath(sprites);
+  EXPECT_EQ(single.SelectedIndices(), std::vector<int>{}) << "nothing selected";
+  single.SetCurIndex(3);
+  ASSERT_TRUE(single.Selected(3));
+  EXPECT_EQ(single.SelectedIndices(), std::vector<int>{3});
+}
+
 TEST_F(FileListBoxTest, OnlyUserChangesReportAndCtrlClickKeepsTheCurrentItem) {
   list.SetCurIndex(0);
   list.SetPath(sprites);
