@@ -100,14 +100,11 @@ bool WrenFileListBox::Selected(int index) const {
   return ListBox.SelState(index) > 0;
 }
 
+// The count in one message: the menu timer asks 20 times a second, and one
+// message an item kept a window of a few thousand names from keeping up.
 int WrenFileListBox::SelectedCount() const {
-  const int count = Count();
-  if (count == 0) return -1;
-  int selected = 0;
-  for (int i = 0; i < count; ++i) {
-    if (ListBox.SelState(i) > 0) ++selected;
-  }
-  return selected;
+  if (Count() == 0) return -1;
+  return ListBox.SelectedCount();
 }
 
 std::vector<int> WrenFileListBox::SelectedIndices() const { return ListBox.SelectedIndices(); }

@@ -53,6 +53,13 @@ int ListBox::SelState(int index) const {
   return static_cast<int>(Send(LB_GETSEL, static_cast<WPARAM>(index)));
 }
 
+int ListBox::SelectedCount() const {
+  assert(IsWindow(Handle()));
+  const LRESULT count = Send(LB_GETSELCOUNT);
+  if (count != LB_ERR) return static_cast<int>(count);
+  return Send(LB_GETCURSEL) == LB_ERR ? 0 : 1;  // a list that selects one item at most
+}
+
 std::vector<int> ListBox::SelectedIndices() const {
   assert(IsWindow(Handle()));
   const LRESULT count = Send(LB_GETSELCOUNT);

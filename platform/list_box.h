@@ -30,6 +30,8 @@ class ListBox : public Control {
   // The indices whose SelState is positive, in ascending order, got in one
   // query (LB_GETSELITEMS) rather than one message an item.
   std::vector<int> SelectedIndices() const;
+  // How many items SelectedIndices gives, in one message (LB_GETSELCOUNT).
+  int SelectedCount() const;
   // LB_GETCARETINDEX: the item with the focus rectangle, selected or not; -1 when there is none.
   int CaretIndex() const;
   void SetCurSel(int index);

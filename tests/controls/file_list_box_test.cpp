@@ -189,15 +189,18 @@ TEST_F(FileListBoxTest, SelectedIndicesAreTheSelectedItemsInListOrder) {
     }
     ASSERT_EQ(selected, selection);
     EXPECT_EQ(list.SelectedIndices(), selection) << "have other indices than Selected tells, item by item";
+    EXPECT_EQ(list.SelectedCount(), static_cast<int>(selection.size())) << "have another count than Selected tells";
   }
 
   WrenFileListBox& single = NewWrenFileListBox(form, 0);  // selects one item at most
   single.Mask = "*.xbm";
   single.SetPath(sprites);
   EXPECT_EQ(single.SelectedIndices(), std::vector<int>{}) << "nothing selected";
+  EXPECT_EQ(single.SelectedCount(), 0);
   single.SetCurIndex(3);
   ASSERT_TRUE(single.Selected(3));
   EXPECT_EQ(single.SelectedIndices(), std::vector<int>{3});
+  EXPECT_EQ(single.SelectedCount(), 1);
 }
 
 TEST_F(FileListBoxTest, OnlyUserChangesReportAndCtrlClickKeepsTheCurrentItem) {
