@@ -57,16 +57,20 @@ class InterruptionsBlocked {
 class Outcomes {
  public:
   explicit Outcomes(size_t count) : outcomes_(count), done_(count, false) {}
+  // Wakes the reporting thread only when it waits for this very job.
   void Put(size_t job, Outcome outcome) {
+    bool awaited;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       outcomes_[job] = std::move(outcome);
       done_[job] = true;
+      awaited = job == awaited_;
     }
-    changed_.notify_one();
+    if (awaited) changed_.notify_one();
   }
   Outcome Take(size_t job) {
     std::unique_lock<std::mutex> lock(mutex_);
+    awaited_ = job;
     changed_.wait(lock, [&] { return done_[job]; });
     return std::move(outcomes_[job]);
   }
@@ -74,6 +78,7 @@ class Outcomes {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
+  size_t awaited_ = SIZE_MAX;
   std::vector<Outcome> outcomes_;
   std::vector<bool> done_;
 };

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <system_error>
@@ -192,22 +193,31 @@ std::vector<Job> Jobs(const Options& options) {
 // What the inputs of a run are, by identity, so that no output replaces one
 // of them, however its name is spelled: the files, and the directory entries
 // themselves (a symbolic link given as an input is replaced by a rename too).
-struct InputIdentities {
-  std::set<FileIdentity> files;
-  std::set<FileIdentity> entries;
-
-  explicit InputIdentities(const std::vector<Job>& jobs) {
-    for (const Job& job : jobs) {
-      if (const auto file = IdentityOf(job.input)) files.insert(*file);
-      if (const auto entry = EntryIdentityOf(job.input)) entries.insert(*entry);
-    }
-  }
+// They are looked up when the first output that exists already is checked:
+// until then no output can have replaced an input, and a run into new files
+// never needs them.
+class InputIdentities {
+ public:
+  explicit InputIdentities(const std::vector<Job>& jobs) : jobs_(jobs) {}
+  // Safe on several threads at once.
   bool Include(const fs::path& output) const {
     const auto entry = EntryIdentityOf(output);
     if (!entry) return false;
+    std::call_once(lookedUp_, [this] {
+      for (const Job& job : jobs_) {
+        if (const auto file = IdentityOf(job.input)) files_.insert(*file);
+        if (const auto entry = EntryIdentityOf(job.input)) entries_.insert(*entry);
+      }
+    });
     const auto file = IdentityOf(output);
-    return entries.count(*entry) > 0 || (file && files.count(*file) > 0);
+    return entries_.count(*entry) > 0 || (file && files_.count(*file) > 0);
   }
+
+ private:
+  const std::vector<Job>& jobs_;
+  mutable std::once_flag lookedUp_;
+  mutable std::set<FileIdentity> files_;
+  mutable std::set<FileIdentity> entries_;
 };
 
 // What one thread of a run keeps from file to file.

@@ -17,6 +17,8 @@ constexpr size_t kPieceBytes = 256 * 1024;
 // of output: often enough that a large input is never held whole, seldom
 // enough that a sprite of a few megabytes does not pay for it.
 constexpr uint64_t kReleaseInputEvery = 8 << 20;
+// A file this small is read whole, header and all, in one read.
+constexpr uint64_t kReadWholeUpTo = 64 * 1024;
 
 Outcome NoPixels(int32_t width, int32_t height) {
   return Outcome::Skipped("no pixels (" + std::to_string(width) + "x" + std::to_string(height) + "), not written");
@@ -40,12 +42,18 @@ Outcome WriteBmpFile(const BmpImage& image, const std::filesystem::path& output,
   return Outcome::Converted();
 }
 
-// Header first: a file refused on its header costs its first 64 bytes,
-// whatever its size; then only the part of it that decoding reads.
+// Header first: a large file refused on its header costs its first 64
+// bytes, whatever its size; then only the part of it that decoding reads.
 Outcome XbmConverter::Load(const std::filesystem::path& input) {
   input_.Clear();
   InputFile file;
   if (std::string reason = file.Open(input); !reason.empty()) return InputFailed(std::move(reason));
+  if (file.size() <= kReadWholeUpTo) {  // one read instead of two
+    if (std::string reason = input_.Load(file, file.size()); !reason.empty()) return InputFailed(std::move(reason));
+    const std::span<const uint8_t> bytes = input_.bytes();
+    const XbmResult verdict = CheckXbmHeader(bytes.first(std::min<size_t>(bytes.size(), kXbmHeaderBytes)), bytes.size());
+    return verdict.ok() ? Outcome::Converted() : InputFailed(verdict.reason);
+  }
   uint8_t head[kXbmHeaderBytes];
   const size_t headBytes = static_cast<size_t>(std::min<uint64_t>(file.size(), kXbmHeaderBytes));
   if (std::string reason = file.ReadAt(0, {head, headBytes}); !reason.empty()) return InputFailed(std::move(reason));
@@ -112,7 +120,11 @@ Outcome XbmConverter::Convert(const std::filesystem::path& input, const std::fil
                                                             : InputFailed(decoder.result().reason);
       } else {
         AtomicFileWriter file(options.flush, options.temporaryNames);
-        std::string reason = options.makeFolders ? MakeFolderOf(output) : std::string();
+        std::string reason;
+        if (options.makeFolders && output.parent_path() != folderMade_) {
+          reason = MakeFolderOf(output);
+          if (reason.empty()) folderMade_ = output.parent_path();
+        }
         if (reason.empty()) reason = file.Create(output);
         if (!reason.empty()) {
           outcome = OutputFailed(decoder, std::move(reason));

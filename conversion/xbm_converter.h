@@ -98,6 +98,7 @@ class XbmConverter {
 
   FileContent input_;
   std::vector<uint8_t> piece_;  // a few rows of the image on their way to the output
+  std::filesystem::path folderMade_;  // the output folder made or found last, with OutputOptions::makeFolders
 };
 
 }  // namespace asg
