@@ -1,6 +1,7 @@
 #include "cli/png_encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <system_error>
@@ -28,6 +29,38 @@ void Put32(uint8_t* p, uint32_t v) {  // big-endian, as every PNG number
   p[1] = static_cast<uint8_t>(v >> 16);
   p[2] = static_cast<uint8_t>(v >> 8);
   p[3] = static_cast<uint8_t>(v);
+}
+
+// Four bytes as a little-endian word.
+uint32_t Load32(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+void Store32(uint8_t* p, uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 4);
+    return;
+  }
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// One decoded pixel (blue, green, red) as the bytes red, green, blue, alpha of
+// a little-endian word; a marked gap is 0, 0, 0, 0.
+uint32_t Rgba(const uint8_t* bgr) {
+  if (bgr[0] == kGapMarkByte) return 0;
+  return uint32_t{bgr[2]} | uint32_t{bgr[1]} << 8 | uint32_t{bgr[0]} << 16 | 0xFF000000u;
+}
+
+// The four bytes of a minus the four bytes of b, each modulo 256, in one word.
+uint32_t SubtractBytes(uint32_t a, uint32_t b) {
+  return ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
 }
 
 }  // namespace
@@ -118,7 +151,7 @@ std::string PngEncoder::AddRow(std::span<const uint8_t> row, AtomicFileWriter& f
   if (!bands_[current_].rows.empty() && bands_[current_].rows.size() + filteredRow > kBandBytes) {
     if (std::string reason = StartBand(file); !reason.empty()) return reason;
   }
-  std::vector<uint8_t>& rows = bands_[current_].rows;
+  auto& rows = bands_[current_].rows;
   const size_t at = rows.size();
   rows.resize(at + filteredRow);
   uint8_t* out = rows.data() + at;
@@ -126,13 +159,9 @@ std::string PngEncoder::AddRow(std::span<const uint8_t> row, AtomicFileWriter& f
   uint8_t* above = above_.data();
   const uint8_t* in = row.data();
   for (uint32_t x = 0; x < width_; ++x, in += 3, out += 4, above += 4) {
-    const bool gap = in[0] == kGapMarkByte;
-    const uint8_t rgba[4] = {gap ? uint8_t{0} : in[2], gap ? uint8_t{0} : in[1], gap ? uint8_t{0} : in[0],
-                             gap ? uint8_t{0} : uint8_t{255}};
-    for (int k = 0; k < 4; ++k) {
-      out[k] = static_cast<uint8_t>(rgba[k] - above[k]);
-      above[k] = rgba[k];
-    }
+    const uint32_t rgba = Rgba(in);
+    Store32(out, SubtractBytes(rgba, Load32(above)));
+    Store32(above, rgba);
   }
   return {};
 }

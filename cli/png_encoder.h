@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,20 @@
 #include "conversion/xbm_converter.h"
 
 namespace asg::cli {
+
+// A byte vector that grows without writing zeros first: its new bytes are
+// written right after.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+};
 
 class PngEncoder final : public ImageEncoder {
  public:
@@ -35,7 +50,7 @@ class PngEncoder final : public ImageEncoder {
   struct Band {
     z_stream zlib{};
     bool zlibReady = false;
-    std::vector<uint8_t> rows;    // filtered rows: a filter byte, then RGBA
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> rows;  // filtered rows: a filter byte, then RGBA
     std::vector<uint8_t> window;  // the last bytes of the band before, which this one may refer to
     std::vector<uint8_t> compressed;
     uLong adler = 0;  // of `rows`
