@@ -57,7 +57,7 @@ inline void Store32(uint8_t* p, uint32_t v) {
 }
 
 struct PortablePixels {
-// 4 pixels into exactly 12 bytes, as three 32-bit stores.
+  // 4 pixels into exactly 12 bytes, as three 32-bit stores.
   static void Convert4(const uint8_t* src, uint8_t* dst) {
     const uint32_t p0 = Bgr(src), p1 = Bgr(src + 2), p2 = Bgr(src + 4), p3 = Bgr(src + 6);
     Store32(dst, p0 | p1 << 24);

@@ -15,14 +15,14 @@ inline constexpr int32_t kMaxXbmWidth = 2048;   // pixels in one row
 inline constexpr uint32_t kMaxRunBytes = 4096;  // bytes of pixel words in one run
 inline constexpr uint32_t kXbmHeaderBytes = 64;
 
-struct EmptyPairJumps;
+struct EmptyPairJumps;  // the decoder's own record of runs of pairs without pixels
 
 // How the pixels of a gap are written: black (0, 0, 0), as the BMP has them,
 // or marked with kGapMarkByte in all three bytes, for writers that keep gaps
 // apart from stored pixels. No stored pixel can look like a marked gap: every
 // converted byte is a multiple of 4.
 enum class GapPixels : uint8_t { Black, Marked };
-inline constexpr uint8_t kGapMarkByte = 1;  // the decoder's own record of runs of pairs without pixels
+inline constexpr uint8_t kGapMarkByte = 1;
 
 // The header fields that decoding uses.
 struct XbmHeader {
