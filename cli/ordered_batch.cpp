@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -90,15 +91,30 @@ void RunBatch(const std::vector<size_t>& sameOutput, unsigned threads, const Bat
   const std::vector<std::vector<size_t>> groups = Groups(sameOutput);
   threads = static_cast<unsigned>(std::min<size_t>(threads, groups.size()));
   Outcomes outcomes(count);
-  std::atomic<size_t> nextGroup{0};
+  // Each worker starts on a share of its own, a stretch of groups in input
+  // order, and then helps with the shares of the others. So the workers of a
+  // tree's run mostly write into different folders: the system creates the
+  // files of one folder one at a time.
+  struct Share {
+    std::atomic<size_t> next;
+    size_t end;
+  };
+  const auto shares = std::make_unique<Share[]>(std::max(threads, 1u));
+  for (unsigned i = 0; i < threads; ++i) {
+    shares[i].next = groups.size() * i / threads;
+    shares[i].end = groups.size() * (i + 1) / threads;
+  }
   std::vector<std::thread> workers;
   {
     InterruptionsBlocked blocked;
     for (unsigned worker = 0; threads > 1 && worker < threads; ++worker) {
       try {
         workers.emplace_back([&, worker] {
-          for (size_t g; (g = nextGroup.fetch_add(1)) < groups.size();) {
-            for (size_t job : groups[g]) outcomes.Put(job, work.convert(job, worker));
+          for (unsigned k = 0; k < threads; ++k) {
+            Share& share = shares[(worker + k) % threads];
+            for (size_t g; (g = share.next.fetch_add(1)) < share.end;) {
+              for (size_t job : groups[g]) outcomes.Put(job, work.convert(job, worker));
+            }
           }
         });
       } catch (const std::system_error&) {
