@@ -1,6 +1,7 @@
 #include "cli/interruption.h"
 
 #include <algorithm>
+#include <iterator>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,6 +23,9 @@ bool gBatch = false;
 #ifndef _WIN32
 // The signal mask of a thread before it held the temporary files.
 thread_local sigset_t tMaskBeforeHold;
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gBefore[std::size(kInterruptions)];  // the handling before ours
+bool gHandled[std::size(kInterruptions)] = {};
 #endif
 
 size_t Append(char* text, size_t at, size_t room, const char* part) {
@@ -167,7 +171,8 @@ size_t SummaryText(const Tally& tally, char (&text)[96]) {
   return Append(text, at, sizeof(text), " skipped");
 }
 
-void EndRunOnInterruption(const Console& console, const Tally& tally, bool batch, TemporaryFiles& temporaryFiles) {
+InterruptionHandling::InterruptionHandling(const Console& console, const Tally& tally, bool batch,
+                                           TemporaryFiles& temporaryFiles) {
   gConsole = &console;
   gTally = &tally;
   gBatch = batch;
@@ -180,12 +185,26 @@ void EndRunOnInterruption(const Console& console, const Tally& tally, bool batch
   handling.sa_handler = OnSignal;
   sigemptyset(&handling.sa_mask);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&handling.sa_mask, signal);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction before {};
-    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &handling, nullptr);
+  for (size_t i = 0; i < std::size(kInterruptions); ++i) {
+    gBefore[i] = {};
+    gHandled[i] = false;
+    if (sigaction(kInterruptions[i], nullptr, &gBefore[i]) == 0 && gBefore[i].sa_handler == SIG_IGN) continue;
+    gHandled[i] = sigaction(kInterruptions[i], &handling, nullptr) == 0;
   }
 #endif
+}
+
+InterruptionHandling::~InterruptionHandling() {
+#ifdef _WIN32
+  SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+#else
+  for (size_t i = 0; i < std::size(kInterruptions); ++i) {
+    if (gHandled[i]) sigaction(kInterruptions[i], &gBefore[i], nullptr);
+  }
+#endif
+  gTemporaryFiles = nullptr;
+  gTally = nullptr;
+  gConsole = nullptr;
 }
 
 }  // namespace asg::cli

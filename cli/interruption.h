@@ -66,14 +66,22 @@ class TemporaryFiles final : public TemporaryNames {
 #endif
 };
 
-// From here on SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C, Ctrl+Break and
-// closing the console) end the run at once: the temporary files noted in
+// While one lives, SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C, Ctrl+Break
+// and closing the console) end the run at once: the temporary files noted in
 // `temporaryFiles` are removed, "interrupted" and, for a batch, the summary
 // line are written to stderr, and the process ends as the signal ends a
 // process (on Windows with STATUS_CONTROL_C_EXIT), so that a calling script
 // stops too. A signal that was ignored when the program started stays ignored.
 // SIGPIPE and SIGXFSZ are ignored: a closed stderr or a file size limit then
-// fails that one write instead of ending the run.
-void EndRunOnInterruption(const Console& console, const Tally& tally, bool batch, TemporaryFiles& temporaryFiles);
+// fails that one write instead of ending the run. Made after, and so gone
+// before, the objects it is given: a signal after its end finds the handling
+// the process had before.
+class InterruptionHandling {
+ public:
+  InterruptionHandling(const Console& console, const Tally& tally, bool batch, TemporaryFiles& temporaryFiles);
+  ~InterruptionHandling();
+  InterruptionHandling(const InterruptionHandling&) = delete;
+  InterruptionHandling& operator=(const InterruptionHandling&) = delete;
+};
 
 }  // namespace asg::cli

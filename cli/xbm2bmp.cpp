@@ -277,7 +277,7 @@ int Main(const std::vector<fs::path>& args) {
   Console console(batch);
   Tally tally;
   TemporaryFiles temporaryFiles;
-  EndRunOnInterruption(console, tally, batch, temporaryFiles);  // before a long walk through trees
+  const InterruptionHandling interruptions(console, tally, batch, temporaryFiles);  // before a long walk through trees
   std::error_code ec;
   if (options.trees) fs::create_directories(options.output, ec);
   const std::vector<Job> jobs = Jobs(options);

@@ -273,8 +273,9 @@ TEST_F(HostileConditions, InterruptedBatchLeavesOnlyWholeOutputs) {
     names.insert(name + ".bmp");
   }
   // With one thread the outputs are written in order, so the run has written
-  // at least as many as the watched one's place; with more, some of those
-  // may still be under way.
+  // at least as many as the watched one's place; with more, each thread
+  // starts at a place of its own, and the first output is watched: it is
+  // written early in the run.
   const struct {
     int signal;
     bool named;
@@ -285,8 +286,8 @@ TEST_F(HostileConditions, InterruptedBatchLeavesOnlyWholeOutputs) {
       {SIGINT, false, false, 1, 1},   {SIGTERM, false, false, 20, 1}, {SIGHUP, false, false, 1, 1},
       {SIGKILL, false, false, 1, 1},  {SIGKILL, false, false, 20, 1}, {SIGINT, false, true, 1, 1},
       {SIGTERM, false, true, 20, 1},  {SIGINT, true, true, 1, 1},     {SIGTERM, true, true, 20, 1},
-      {SIGHUP, true, true, 1, 1},     {SIGINT, false, false, 20, 3},  {SIGTERM, true, true, 20, 3},
-      {SIGKILL, false, false, 20, 3},
+      {SIGHUP, true, true, 1, 1},     {SIGINT, false, false, 1, 3},   {SIGTERM, true, true, 1, 3},
+      {SIGKILL, false, false, 1, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.named ? ", named" : ", unnamed") +

@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "cli/interruption.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 #include "tests/conversion/xbm_test_files.h"
 
 namespace asg::cli {
@@ -107,6 +111,35 @@ TEST_F(GuardTest, TemporaryFilesRemovesWhatIsStillNoted) {
   EXPECT_EQ(Names(),
             (std::set<std::string>{"3.tmp", std::to_string(kSlots) + ".tmp", std::to_string(kSlots + 1) + ".tmp"}));
 }
+
+#ifndef _WIN32
+// The handling is the run's only while it lives: a signal after the run's end
+// must not reach objects that are gone. A signal ignored before stays ignored.
+TEST(InterruptionHandlingTest, GivesBackTheHandlingItFound) {
+  struct sigaction ignoring {};
+  ignoring.sa_handler = SIG_IGN;
+  struct sigaction termBefore {}, hupBefore {};
+  ASSERT_EQ(sigaction(SIGHUP, &ignoring, &hupBefore), 0);
+  sigaction(SIGTERM, nullptr, &termBefore);
+  {
+    Console console(false);
+    Tally tally;
+    TemporaryFiles files;
+    const InterruptionHandling handling(console, tally, true, files);
+    struct sigaction term {}, hup {};
+    sigaction(SIGTERM, nullptr, &term);
+    sigaction(SIGHUP, nullptr, &hup);
+    EXPECT_NE(term.sa_handler, termBefore.sa_handler) << "SIGTERM is not handled during the run";
+    EXPECT_EQ(hup.sa_handler, SIG_IGN) << "an ignored SIGHUP is handled";
+  }
+  struct sigaction term {}, hup {};
+  sigaction(SIGTERM, nullptr, &term);
+  sigaction(SIGHUP, nullptr, &hup);
+  EXPECT_EQ(term.sa_handler, termBefore.sa_handler) << "SIGTERM still goes to a run that is over";
+  EXPECT_EQ(hup.sa_handler, SIG_IGN);
+  sigaction(SIGHUP, &hupBefore, nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace asg::cli
