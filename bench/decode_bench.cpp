@@ -95,26 +95,21 @@ void BM_DecodePlain2048(benchmark::State& state) {
 }
 
 // About 120 gaps per row: gaps and runs of 1 to 16 pixels.
-void BM_DecodeSkipRun2048Gaps16(benchmark::State& state) {
+const Bytes& SkipRun2048Gaps16() {
   static const Bytes file = PatternSkipRunXbm(2048, 2048, 16);
-  Decode(state, file);
+  return file;
 }
 
 // About 32 gaps per row: gaps and runs of 1 to 64 pixels.
-void BM_DecodeSkipRun2048Gaps64(benchmark::State& state) {
+const Bytes& SkipRun2048Gaps64() {
   static const Bytes file = PatternSkipRunXbm(2048, 2048, 64);
-  Decode(state, file);
+  return file;
 }
 
-void BM_WalkPairs2048Gaps16(benchmark::State& state) {
-  static const Bytes file = PatternSkipRunXbm(2048, 2048, 16);
-  WalkPairsOf(state, file);
-}
-
-void BM_WalkPairs2048Gaps64(benchmark::State& state) {
-  static const Bytes file = PatternSkipRunXbm(2048, 2048, 64);
-  WalkPairsOf(state, file);
-}
+void BM_DecodeSkipRun2048Gaps16(benchmark::State& state) { Decode(state, SkipRun2048Gaps16()); }
+void BM_DecodeSkipRun2048Gaps64(benchmark::State& state) { Decode(state, SkipRun2048Gaps64()); }
+void BM_WalkPairs2048Gaps16(benchmark::State& state) { WalkPairsOf(state, SkipRun2048Gaps16()); }
+void BM_WalkPairs2048Gaps64(benchmark::State& state) { WalkPairsOf(state, SkipRun2048Gaps64()); }
 
 // The same through the portable pixel code, which processors without SSSE3 and
 // other architectures use.
@@ -130,8 +125,7 @@ void BM_DecodePlain2048Portable(benchmark::State& state) {
 }
 
 void BM_DecodeSkipRun2048Gaps16Portable(benchmark::State& state) {
-  static const Bytes file = PatternSkipRunXbm(2048, 2048, 16);
-  DecodePortable(state, file);
+  DecodePortable(state, SkipRun2048Gaps16());
 }
 
 void BM_MemcpyBmp64x48(benchmark::State& state) { MemcpyBmp(state, 64, 48); }
