@@ -480,17 +480,19 @@ void AtomicFileWriter::Discard() {
 std::string AtomicFileWriter::Create(const std::filesystem::path& target) {
   Discard();
   target_ = target;
-  if (std::string problem = TargetProblem(target); !problem.empty()) return problem;
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
 #ifdef O_TMPFILE
   if (CanNameUnnamedFiles()) {
     fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // The target is judged at Commit, and only where it exists: a new output
+    // costs no look at it.
     if (fd_ >= 0) return {};
     // Old kernels take O_TMPFILE for O_DIRECTORY and fail with EISDIR.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
       return "cannot create a file in the output folder: " + ErrnoText(errno);
   }
 #endif
+  if (std::string problem = TargetProblem(target); !problem.empty()) return problem;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path temp = TemporaryNameBeside(target);
     Held held(names_);
@@ -542,6 +544,7 @@ std::string AtomicFileWriter::Commit() {
   // A named file is closed before it takes the target's place: some file
   // systems report a failed write only at the close.
   if (reason.empty() && !unnamed && ::close(std::exchange(fd_, -1)) != 0) reason = "cannot write: " + ErrnoText(errno);
+  if (reason.empty() && !temp_.empty()) reason = TargetProblem(target_);
   if (reason.empty() && !temp_.empty()) {
     Held held(names_);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
