@@ -90,8 +90,12 @@ std::vector<size_t> SameOutputGroups(const std::vector<fs::path>& outputs) {
     }
     if (it->second) groups.Join(*it->second, i);
   }
+  // Numbered 0, 1, ... in the order of their first output.
   std::vector<size_t> result(outputs.size());
-  for (size_t i = 0; i < outputs.size(); ++i) result[i] = groups.Find(i);
+  std::map<size_t, size_t> numberOf;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    result[i] = numberOf.try_emplace(groups.Find(i), numberOf.size()).first->second;
+  }
   return result;
 }
 

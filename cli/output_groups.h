@@ -15,8 +15,9 @@ namespace asg::cli {
 //   by identity, however reached (links, "..");
 // - one of them names a folder on the way to the other.
 // A group may hold outputs that are different files after all: that costs
-// only that they are not converted at the same time. Group numbers are
-// smaller than the number of outputs.
+// only that they are not converted at the same time. Groups are numbered 0,
+// 1, ... in the order of their first output, so the largest number plus one
+// is the number of groups.
 std::vector<size_t> SameOutputGroups(const std::vector<std::filesystem::path>& outputs);
 
 }  // namespace asg::cli

@@ -107,8 +107,8 @@ bool PngEncoder::Compress(Band& band) {
   return true;
 }
 
-// Chunks gather in `out_`, which goes to the file once it holds enough or at
-// the end: a small picture takes one write.
+// Chunks gather in `out_`, which goes to the file once it holds enough, and
+// at the end: a small picture takes one write.
 std::string PngEncoder::WriteChunk(const char (&type)[5], std::span<const uint8_t> data, AtomicFileWriter& file) {
   const size_t at = out_.size();
   out_.resize(at + 8 + data.size() + 4);
@@ -117,7 +117,10 @@ std::string PngEncoder::WriteChunk(const char (&type)[5], std::span<const uint8_
   std::memcpy(p + 4, type, 4);
   if (!data.empty()) std::memcpy(p + 8, data.data(), data.size());
   Put32(p + 8 + data.size(), static_cast<uint32_t>(crc32(0, p + 4, static_cast<uInt>(4 + data.size()))));
-  if (out_.size() < kWriteBytes && std::strcmp(type, "IEND") != 0) return {};
+  return out_.size() < kWriteBytes ? std::string() : WriteOut(file);
+}
+
+std::string PngEncoder::WriteOut(AtomicFileWriter& file) {
   std::string reason = file.Write(out_);
   out_.clear();
   return reason;
@@ -221,7 +224,8 @@ std::string PngEncoder::End(AtomicFileWriter& file) {
   while (inFlight_ > 0) {
     if (std::string reason = FinishOldest(file); !reason.empty()) return reason;
   }
-  return WriteChunk("IEND", {}, file);
+  if (std::string reason = WriteChunk("IEND", {}, file); !reason.empty()) return reason;
+  return out_.empty() ? std::string() : WriteOut(file);
 }
 
 }  // namespace asg::cli

@@ -61,6 +61,7 @@ class PngEncoder final : public ImageEncoder {
   std::string StartBand(AtomicFileWriter& file);
   std::string FinishOldest(AtomicFileWriter& file);
   std::string WriteChunk(const char (&type)[5], std::span<const uint8_t> data, AtomicFileWriter& file);
+  std::string WriteOut(AtomicFileWriter& file);
   void WaitForAll();
 
   unsigned threads_;

@@ -52,9 +52,8 @@ TEST_F(OutputGroupsTest, OutputsThatMayMeetAreGroupedOthersAreNot) {
   };
   for (const auto& c : cases) {
     const std::vector<size_t> groups = SameOutputGroups(c.outputs);
-    ASSERT_EQ(groups.size(), c.outputs.size()) << c.label;
-    for (size_t group : groups) EXPECT_LT(group, c.outputs.size()) << c.label;
-    EXPECT_EQ(groups[0] == groups[1], c.together) << c.label << ": have " << (c.together ? "apart" : "together");
+    const std::vector<size_t> want = {0, c.together ? 0u : 1u};
+    EXPECT_EQ(groups, want) << c.label << ": have " << (c.together ? "apart" : "together");
   }
 }
 
@@ -65,9 +64,7 @@ TEST_F(OutputGroupsTest, GroupsJoinThroughEveryMeeting) {
   const fs::path out = root_ / "out";
   const std::vector<size_t> groups =
       SameOutputGroups({out / "k.bmp", out / "other.bmp", out / "k.bmp" / "a.bmp", out / "K.BMP" / "A.bmp"});
-  EXPECT_EQ(groups[0], groups[2]);
-  EXPECT_EQ(groups[2], groups[3]);
-  EXPECT_NE(groups[0], groups[1]);
+  EXPECT_EQ(groups, (std::vector<size_t>{0, 1, 0, 0})) << "groups are numbered in the order of their first output";
 }
 
 }  // namespace
